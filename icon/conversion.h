@@ -1,0 +1,25 @@
+#pragma once
+// The conversion core, shared by the main window and morvane-convert: the
+// picture is drawn, stretched, onto a surface of exactly icon size, read
+// back as a 24-bit bitmap, and its rows patched into a fresh blank file.
+
+#include "app/program_state.h"
+#include "platform/bytes.h"
+#include "platform/surface.h"
+
+namespace morvane::icon {
+
+// Decodes `picture`, draws it stretched to n x n at the canvas's top-left
+// (not clearing it first: nothing is drawn when it does not decode), reads
+// the canvas back and returns its pixel rows (the last n*n*3 bytes).
+Bytes renderPixelBlock(Surface& canvas, const Bytes& picture, int n);
+
+void convert16(ProgramState& state, const Bytes& picture, Surface& canvas16);
+void convert32(ProgramState& state, const Bytes& picture, Surface& canvas32);
+void convertBoth(ProgramState& state, const Bytes& firstPicture, const Bytes& secondPicture,
+                 Surface& canvas16, Surface& canvas32);
+
+// A surface as a freshly started main window's icon canvas is.
+Surface freshIconCanvas(int n);
+
+}  // namespace morvane::icon

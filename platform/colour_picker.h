@@ -1,0 +1,33 @@
+#pragma once
+// A colour picker: shows its colour; clicking it asks for another one
+// through the user-dialog seam.
+
+#include <QPushButton>
+
+#include "platform/colour.h"
+
+namespace morvane {
+
+class UserDialogs;
+
+class ColourPicker : public QPushButton {
+  Q_OBJECT
+
+ public:
+  explicit ColourPicker(QWidget* parent = nullptr);
+
+  void setDialogs(UserDialogs* dialogs) { dialogs_ = dialogs; }
+  void setColour(Colour colour);
+  Colour colour() const { return colour_; }
+
+ signals:
+  void colourChanged(Colour colour);
+
+ private:
+  void choose();
+
+  Colour colour_ = rgb(255, 255, 255);
+  UserDialogs* dialogs_ = nullptr;
+};
+
+}  // namespace morvane

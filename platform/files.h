@@ -1,0 +1,25 @@
+#pragma once
+// Whole-file reading and writing. Names are UTF-8 paths.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/bytes.h"
+
+namespace morvane {
+
+// Files larger than this are treated as unreadable, so no picture can take
+// unbounded memory before decoding starts.
+inline constexpr std::uint64_t maxReadFileSize = std::uint64_t{256} * 1024 * 1024;
+
+// The whole file; an empty array for an empty name, a missing file, a
+// folder, a read error or a file over maxReadFileSize.
+Bytes readFile(const std::string& name);
+
+// Writes to a temporary file beside the target and renames it over the
+// target only once every byte is written and flushed, so an existing file
+// is never left half-written or emptied. False for an empty name or any
+// failure (the target is then as it was).
+bool writeFile(const std::string& name, const Bytes& bytes);
+
+}  // namespace morvane

@@ -1,0 +1,51 @@
+#include <cstring>
+
+#include "platform/picture/decoders.h"
+#include "platform/picture/picture.h"
+
+namespace morvane {
+namespace {
+
+bool startsWith(const Bytes& b, std::initializer_list<std::uint8_t> prefix) {
+  if (b.size() < prefix.size()) return false;
+  std::size_t i = 0;
+  for (std::uint8_t byte : prefix)
+    if (b[i++] != byte) return false;
+  return true;
+}
+
+bool startsWithText(const Bytes& b, const char* text) {
+  const std::size_t n = std::strlen(text);
+  return b.size() >= n && std::memcmp(b.data(), text, n) == 0;
+}
+
+// PCX has only a weak signature: the manufacturer byte 0x0A, then either
+// RLE encoding with 8 bits per plane, or version 3 or later with 1 bit.
+bool looksLikePcx(const Bytes& b) {
+  if (b.size() < 4 || b[0] != 0x0A) return false;
+  const std::uint8_t version = b[1], encoding = b[2], bitsPerPlane = b[3];
+  return (encoding == 1 && bitsPerPlane == 8) || (version >= 3 && bitsPerPlane == 1);
+}
+
+}  // namespace
+
+bool fitsLimits(std::int64_t width, std::int64_t height, const DecodeLimits& limits) {
+  return width > 0 && height > 0 && width <= limits.maxSide && height <= limits.maxSide &&
+         width * height <= limits.maxPixels;
+}
+
+std::optional<Picture> decodePicture(const Bytes& bytes, const DecodeLimits& limits) {
+  using namespace decoders;
+  // Strong signatures first; the icon and PCX signatures are weak.
+  if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) return decodePng(bytes, limits);
+  if (startsWith(bytes, {0xFF, 0xD8})) return decodeJpeg(bytes, limits);
+  if (startsWithText(bytes, "GIF87a") || startsWithText(bytes, "GIF89a"))
+    return decodeGif(bytes, limits);
+  if (startsWithText(bytes, "BM")) return decodeBmp(bytes, limits);
+  if (startsWith(bytes, {0, 0, 1, 0}) || startsWith(bytes, {0, 0, 2, 0}))
+    return decodeIco(bytes, limits);
+  if (looksLikePcx(bytes)) return decodePcx(bytes, limits);
+  return std::nullopt;
+}
+
+}  // namespace morvane

@@ -1,0 +1,104 @@
+#pragma once
+// The drawing model of a canvas: a persistent image with the meanings that
+// the handlers rely on (GDI's). Qt-free, so the command-line converter and
+// the fuzzers draw and read back exactly as a window does. The image, not
+// the screen, is the truth: hidden canvases draw and read back alike.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/colour.h"
+#include "platform/picture/picture.h"
+
+namespace morvane {
+
+enum class PenStyle { Solid, Dot };
+
+struct Pen {
+  Colour colour = 0;
+  PenStyle style = PenStyle::Solid;
+  int width = 1;
+};
+
+// How a background picture is placed: own size at the top-left, tiled, or
+// centred and shrunk to fit with its aspect kept (never enlarged).
+enum class BackgroundPlacement { TopLeft, Tiled, CentredShrunk };
+
+// Raster operations of "draw picture": 1 copy, 2 inverted copy, 3 XOR, 4 OR,
+// 5 AND. Anything else draws as a copy.
+enum class DrawMode { Copy = 1, InvertedCopy = 2, Xor = 3, Or = 4, And = 5 };
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class Surface {
+ public:
+  Surface(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Pixels as colour values (red in the low byte), rows top-down.
+  const std::vector<Colour>& pixels() const { return pixels_; }
+  Colour pixel(int x, int y) const;
+
+  // Writing either repaints the whole image from the background, erasing
+  // all drawing. An empty picture leaves the background colour alone.
+  void setBackgroundColour(Colour colour);
+  Colour backgroundColour() const { return backgroundColour_; }
+  void setBackgroundPicture(const Bytes& bytes);
+  // The bytes last stored; empty once they failed to decode when painted.
+  const Bytes& backgroundPicture() const { return backgroundPicture_; }
+  void setBackgroundPlacement(BackgroundPlacement placement);
+  BackgroundPlacement backgroundPlacement() const { return placement_; }
+
+  void setPen(const Pen& pen) { pen_ = pen; }
+  const Pen& pen() const { return pen_; }
+  void setBrushColour(Colour colour) { brushColour_ = colour; }
+  Colour brushColour() const { return brushColour_; }
+
+  // Draws the picture with its top-left corner at (left, top), stretched
+  // by area average to width x height (own size when either is omitted).
+  // Transparent picture pixels let the image underneath show in proportion.
+  void drawPicture(const Picture& picture, int left, int top,
+                   std::optional<int> width = std::nullopt,
+                   std::optional<int> height = std::nullopt, DrawMode mode = DrawMode::Copy);
+  // Outline with the pen on the boundary, inside filled with the brush;
+  // right and bottom are exclusive. A dotted pen's gaps are left unpainted.
+  void rectangle(int left, int top, int right, int bottom);
+  void setPixel(int x, int y, Colour colour);
+  // Erases the drawing to the background colour and background picture.
+  void clear();
+
+  // The image as a 24-bit bottom-up BMP file (54-byte headers, no palette),
+  // at its own size or stretched to the given one; a negative size is that
+  // percentage of the surface's size (at least 10 per cent).
+  Bytes readBack(std::optional<int> width = std::nullopt,
+                 std::optional<int> height = std::nullopt) const;
+
+  // Called with the changed area after every drawing operation; the on-screen
+  // canvas uses it to repaint only what changed.
+  void setChangeListener(std::function<void(const Rect&)> listener);
+
+ private:
+  void paintBackground();
+  void changed(const Rect& area) const;
+
+  int width_;
+  int height_;
+  std::vector<Colour> pixels_;
+  Colour backgroundColour_ = defaultColour;
+  Bytes backgroundPicture_;
+  BackgroundPlacement placement_ = BackgroundPlacement::CentredShrunk;
+  Pen pen_;
+  Colour brushColour_ = rgb(255, 255, 255);
+  std::function<void(const Rect&)> listener_;
+};
+
+}  // namespace morvane
