@@ -10,7 +10,6 @@ fi
 
 scripts/install-deps.sh
 
-build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_TESTS=OFF >/dev/null
-cmake --build "$build"
-exec "$build/app/morvane" "$@"
+cmake --preset linux-release >/dev/null
+cmake --build --preset linux-release
+exec build/release/app/morvane "$@"

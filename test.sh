@@ -5,7 +5,6 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 
-build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+cmake --preset linux
+cmake --build --preset linux
+ctest --preset linux -j "$(nproc)"
