@@ -28,8 +28,10 @@ class MainWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void setUpControls();
   void created();
   void clearClicked();
+  void aboutClicked();
 };
 
 }  // namespace morvane

@@ -1,0 +1,24 @@
+// Start-up: the toolkit, the program state, the main window, the event loop.
+#include <QApplication>
+
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "app/translations.h"
+#include "platform/qt_user_dialogs.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  morvane::installTranslations(app);
+
+  // Declared first, so it is released last, after every window: this is
+  // the clean-up of the program state.
+  morvane::ProgramState state;
+  morvane::QtUserDialogs dialogs;
+  morvane::MainWindow window(state, dialogs);
+  window.show();
+
+  // Closing the main window, the last one (the others are modal), ends the
+  // loop; the run then ends with 0 whatever the loop returned.
+  app.exec();
+  return 0;
+}
