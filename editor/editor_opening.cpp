@@ -1,0 +1,49 @@
+#include "editor/editor_opening.h"
+
+#include "app/main_window.h"
+#include "editor/editor_window.h"
+#include "icon/icon_layout.h"
+#include "platform/user_dialogs.h"
+
+namespace morvane {
+namespace {
+
+// The n x n colour table of a pixel block: row 0 is the block's first
+// (the image's bottom) row.
+ColourTable cellTable(const Bytes& block, int n) {
+  ColourTable cells(static_cast<std::size_t>(n), std::vector<Colour>(static_cast<std::size_t>(n), 0));
+  const std::size_t stride = static_cast<std::size_t>(icon::bytesPerPixel * n);
+  for (std::size_t r = 0; r < cells.size(); ++r) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const std::size_t offset = stride * r + icon::bytesPerPixel * c;
+      cells[r][c] = rgb(block[offset + 2], block[offset + 1], block[offset]);
+    }
+  }
+  return cells;
+}
+
+}  // namespace
+
+void editClicked(MainWindow& mainWindow) {
+  ProgramState& state = mainWindow.state;
+  const auto& main = mainWindow.ui;
+  const bool has16 = main.单选框1->isChecked() || main.单选框3->isChecked();
+  const bool has32 = main.单选框2->isChecked() || main.单选框3->isChecked();
+  // The format is read now, not at the conversion: a block it names may be
+  // missing (32x32 selected after a 16x16 conversion).
+  const bool complete =
+      (has16 || has32) &&
+      (!has16 || state.icon16.size() == std::size_t{icon::pixelBlock16Length}) &&
+      (!has32 || state.icon32.size() == std::size_t{icon::pixelBlock32Length});
+  if (state.outputIcon.empty() || !complete) {
+    mainWindow.dialogs.messageBox(QStringLiteral("还未进行转换！"), MessageFlags::iconExclamation,
+                                  QStringLiteral("警告"));
+    return;
+  }
+  if (has16) state.cells16 = cellTable(state.icon16, 16);
+  if (has32) state.cells32 = cellTable(state.icon32, 32);
+  EditorWindow editor(mainWindow);
+  editor.exec();
+}
+
+}  // namespace morvane

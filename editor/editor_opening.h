@@ -1,0 +1,14 @@
+#pragma once
+// Opening the editor from the main window's 编辑.
+
+namespace morvane {
+
+class MainWindow;
+
+// Fills the colour tables of the sizes the selected format has from the
+// last conversion's pixel blocks and opens the editor, fully modal; returns
+// once it is closed. Without a complete block for every such size (nothing
+// converted, or the format changed since) it warns and opens nothing.
+void editClicked(MainWindow& mainWindow);
+
+}  // namespace morvane

@@ -1,0 +1,45 @@
+#pragma once
+// The icon editor window: one size of the icon magnified on the grid 画板1,
+// both sizes at real size in 画板2 / 画板3, the pen choice, and 确定 / 取消.
+// Opened modally by 编辑; its handlers work on the main window's program
+// state and controls.
+
+#include <QDialog>
+
+#include "ui_editor_window.h"
+
+namespace morvane {
+
+class MainWindow;
+struct ProgramState;
+class UserDialogs;
+
+class EditorWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Builds the window from its template and runs its created handler.
+  explicit EditorWindow(MainWindow& mainWindow);
+
+  Ui::EditorWindow ui;
+  MainWindow& mainWindow;
+  ProgramState& state;
+  UserDialogs& dialogs;
+
+ protected:
+  // Only the bare client area reaches this: the controls keep their moves.
+  void mouseMoveEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void applyTemplateSettings();
+  void created();
+  void loadEditImages();
+  void label1Pressed();
+  void label2Pressed();
+  // Highlights the chosen size's label and draws its grid.
+  void selectSize(Label& chosen, Label& other, int size);
+  void palettePenClicked();
+};
+
+}  // namespace morvane
