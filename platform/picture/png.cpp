@@ -1,1 +1,124 @@
-// placeholder: being written
+// PNG through libpng, read from memory. libpng reports errors by longjmp,
+// so the libpng work lives in readPng(), which holds no object with a
+// destructor: the jump may skip nothing that needs cleaning up.
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <new>
+
+#include "platform/picture/decoders.h"
+
+namespace morvane::decoders {
+namespace {
+
+// libpng's own allocations per chunk (text, profiles, unknown chunks) and
+// the number of such chunks it will keep: far above any real file's needs.
+constexpr png_alloc_size_t maxChunkBytes = 8 * 1024 * 1024;
+constexpr png_uint_32 maxCachedChunks = 256;
+
+struct MemorySource {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t offset;
+};
+
+void readFromMemory(png_structp png, png_bytep out, std::size_t count) {
+  auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
+  if (count > source->size - source->offset) png_error(png, "truncated");
+  std::memcpy(out, source->data + source->offset, count);
+  source->offset += count;
+}
+
+void failOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// Transparency is blended over white, so the picture is opaque.
+std::uint8_t overWhite(unsigned colour, unsigned alpha) {
+  return static_cast<std::uint8_t>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
+// Rows arrive as R, G, B, A bytes in the picture's own buffer; each pixel
+// is turned into 0xFFRRGGBB in place.
+void blendRowsOverWhite(Picture& picture) {
+  for (std::uint32_t& pixel : picture.pixels) {
+    std::uint8_t rgba[4];
+    std::memcpy(rgba, &pixel, 4);
+    const unsigned a = rgba[3];
+    pixel = 0xFF000000u | std::uint32_t{overWhite(rgba[0], a)} << 16 |
+            std::uint32_t{overWhite(rgba[1], a)} << 8 | overWhite(rgba[2], a);
+  }
+}
+
+// Decodes into `picture` (empty on entry); false on any libpng error.
+bool readPng(png_structp png, png_infop info, MemorySource* source, const DecodeLimits& limits,
+             Picture* picture) {
+  if (setjmp(png_jmpbuf(png))) return false;
+
+  png_set_read_fn(png, source, readFromMemory);
+  png_set_user_limits(png, 32768, 32768);
+  png_set_chunk_cache_max(png, maxCachedChunks);
+  png_set_chunk_malloc_max(png, maxChunkBytes);
+  // A damaged chunk of any kind means a damaged file.
+  png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (!fitsLimits(width, height, limits)) return false;
+
+  // Everything becomes 8-bit R, G, B, A: palettes, low bit depths and tRNS
+  // expanded, grey made RGB, 16 bits scaled (rounded, not truncated).
+  // No gamma correction: the file's samples are used as they are.
+  const int colourType = png_get_color_type(png, info);
+  png_set_expand(png);
+  png_set_scale_16(png);
+  if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != std::size_t{width} * 4) return false;
+
+  try {
+    picture->pixels.resize(std::size_t{width} * height);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  picture->width = static_cast<int>(width);
+  picture->height = static_cast<int>(height);
+
+  // Each interlace pass fills in more pixels of rows already read.
+  auto* base = reinterpret_cast<png_bytep>(picture->pixels.data());
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = 0; y < height; ++y)
+      png_read_row(png, base + std::size_t{y} * width * 4, nullptr);
+  // The chunks after the image are read too, so a file cut short after its
+  // pixels or with a damaged final chunk is still refused.
+  png_read_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+std::optional<Picture> decodePng(const Bytes& bytes, const DecodeLimits& limits) {
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failOnError, ignoreWarning);
+  if (png == nullptr) return std::nullopt;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return std::nullopt;
+  }
+
+  MemorySource source{bytes.data(), bytes.size(), 0};
+  Picture picture;
+  const bool decoded = readPng(png, info, &source, limits, &picture);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!decoded) return std::nullopt;
+  blendRowsOverWhite(picture);
+  return picture;
+}
+
+}  // namespace morvane::decoders

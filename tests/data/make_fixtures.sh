@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Makes the decoder fixtures under tests/data/ with ImageMagick. The files are
+# committed; run this again only to change them (from any folder).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# Six named colours in two rows, the starting point of several fixtures.
+six() { convert \( xc:red xc:lime xc:blue +append \) \( xc:white xc:black xc:'#808080' +append \) -append "$@"; }
+
+# --- PNG ---
+# No time chunks, so running this again gives the same files.
+notime=(-define png:exclude-chunks=date,time)
+six "${notime[@]}" -define png:color-type=2 -define png:bit-depth=8 png/rgb8.png
+six -sample 300% -interlace PNG "${notime[@]}" -define png:color-type=2 png/interlaced.png
+convert \( xc:'#FF000080' xc:'#0000FF00' +append \) -depth 16 "${notime[@]}" \
+  -define png:color-type=6 -define png:bit-depth=16 png/rgba16.png
+# ImageMagick writes palette transparency only as all or nothing.
+convert \( xc:red xc:lime xc:'#0000FF00' +append \) "${notime[@]}" png8:png/palette_trns.png
+convert \( xc:'#000000' xc:'#555555' xc:'#AAAAAA' xc:'#FFFFFF' +append \) "${notime[@]}" \
+  -define png:color-type=0 -define png:bit-depth=2 png/grey2.png
+convert \( xc:'#40404080' xc:'#C0C0C0FF' +append \) "${notime[@]}" \
+  -define png:color-type=4 -define png:bit-depth=8 png/grey_alpha.png

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/picture/decoders.h"
+
+namespace morvane {
+namespace {
+
+using decoders::decodePng;
+
+// What the test writes with libpng: every channel sample of every pixel,
+// row-major, at the file's own bit depth.
+struct PngSpec {
+  int width, height, colourType, bitDepth;
+  std::vector<unsigned> samples;
+  std::vector<png_color> palette = {};
+  std::vector<png_byte> paletteAlpha = {};
+  std::optional<png_color_16> transparent = {};  // tRNS of a grey or RGB picture
+  bool interlaced = false;
+  const char* text = nullptr;
+};
+
+int channelsOf(int colourType) {
+  switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 1;
+  }
+}
+
+void appendToBytes(png_structp png, png_bytep data, std::size_t size) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+// The cases are all valid, so libpng's default error handling (abort) stays.
+Bytes writePng(const PngSpec& spec) {
+  const int channels = channelsOf(spec.colourType);
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(spec.width) * channels * spec.bitDepth + 7) / 8;
+  std::vector<std::vector<png_byte>> rows(spec.height, std::vector<png_byte>(rowBytes));
+  for (int y = 0; y < spec.height; ++y) {
+    for (int i = 0; i < spec.width * channels; ++i) {
+      const unsigned sample = spec.samples.at(static_cast<std::size_t>(y) * spec.width * channels + i);
+      png_byte* row = rows[y].data();
+      if (spec.bitDepth == 16) {
+        row[2 * i] = static_cast<png_byte>(sample >> 8);
+        row[2 * i + 1] = static_cast<png_byte>(sample);
+      } else if (spec.bitDepth == 8) {
+        row[i] = static_cast<png_byte>(sample);
+      } else {  // packed from the most significant bit
+        const int bit = i * spec.bitDepth;
+        row[bit / 8] |= static_cast<png_byte>(sample << (8 - spec.bitDepth - bit % 8));
+      }
+    }
+  }
+  std::vector<png_bytep> rowPointers;
+  for (auto& row : rows) rowPointers.push_back(row.data());
+
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, appendToBytes, nullptr);
+  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
+               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!spec.palette.empty())
+    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!spec.paletteAlpha.empty())
+    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+                 nullptr);
+  if (spec.transparent) png_set_tRNS(png, info, nullptr, 0, &*spec.transparent);
+  if (spec.text) {
+    png_text text{};
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = const_cast<char*>("Comment");
+    text.text = const_cast<char*>(spec.text);
+    png_set_text(png, info, &text, 1);
+  }
+  png_set_rows(png, info, rowPointers.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+png_color_16 grey(png_uint_16 value) { return png_color_16{0, 0, 0, 0, value}; }
+png_color_16 rgb(png_uint_16 r, png_uint_16 g, png_uint_16 b) {
+  return png_color_16{0, r, g, b, 0};
+}
+
+const std::vector<png_color> redLimeBlue = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+
+void expectPicture(const std::optional<Picture>& picture, int width, int height,
+                   const std::vector<std::uint32_t>& pixels) {
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->width, width);
+  EXPECT_EQ(picture->height, height);
+  EXPECT_EQ(picture->pixels, pixels);
+}
+
+// Samples are expanded by bit replication, 16 bits are rounded to 8 (not
+// truncated: 0x12FF gives 0x13), and transparency is blended over white.
+TEST(DecodePng, EveryColourTypeAndBitDepth) {
+  struct Case {
+    const char* name;
+    PngSpec spec;
+    std::vector<std::uint32_t> expected;
+  };
+  const Case cases[] = {
+      {"grey 1", {2, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1}}, {0xFF000000, 0xFFFFFFFF}},
+      {"grey 2",
+       {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}},
+       {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+      {"grey 4", {3, 1, PNG_COLOR_TYPE_GRAY, 4, {0, 9, 15}}, {0xFF000000, 0xFF999999, 0xFFFFFFFF}},
+      {"grey 8", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x12, 0xFE}}, {0xFF121212, 0xFFFEFEFE}},
+      {"grey 16", {2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x3434, 0x12FF}}, {0xFF343434, 0xFF131313}},
+      {"grey+alpha 8",
+       {3, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x40, 255, 0, 0, 1, 128}},
+       {0xFF404040, 0xFFFFFFFF, 0xFF808080}},  // 127.5 rounds up
+      {"grey+alpha 16",
+       {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0, 0x8000, 0x1234, 0xFFFF}},
+       {0xFF7F7F7F, 0xFF121212}},
+      {"RGB 8", {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 1, 2, 3}}, {0xFFFF0000, 0xFF010203}},
+      {"RGB 16",
+       {2, 1, PNG_COLOR_TYPE_RGB, 16, {0xFFFF, 0, 0x8080, 0x12FF, 0x0101, 0xFEFE}},
+       {0xFFFF0080, 0xFF1301FE}},
+      {"RGBA 8",
+       {3, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {255, 0, 0, 128, 0, 0, 255, 0, 10, 20, 30, 255}},
+       {0xFFFF7F7F, 0xFFFFFFFF, 0xFF0A141E}},
+      {"RGBA 16",
+       {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0, 0xFFFF, 0, 0x8000, 0x4040, 0, 0, 0xFFFF}},
+       {0xFF7FFF7F, 0xFF400000}},
+      {"palette 1", {3, 1, PNG_COLOR_TYPE_PALETTE, 1, {1, 0, 1}, {{255, 0, 0}, {0, 255, 0}}},
+       {0xFF00FF00, 0xFFFF0000, 0xFF00FF00}},
+      {"palette 2", {3, 1, PNG_COLOR_TYPE_PALETTE, 2, {2, 1, 0}, redLimeBlue},
+       {0xFF0000FF, 0xFF00FF00, 0xFFFF0000}},
+      {"palette 4", {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {2, 0}, redLimeBlue},
+       {0xFF0000FF, 0xFFFF0000}},
+      {"palette 8", {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 2}, redLimeBlue},
+       {0xFF00FF00, 0xFF0000FF}},
+      // Entries past the alpha table are opaque.
+      {"palette+tRNS",
+       {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, redLimeBlue, {0, 128}},
+       {0xFFFFFFFF, 0xFF7FFF7F, 0xFF0000FF}},
+      {"palette 2+tRNS",
+       {3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0, 1, 2}, redLimeBlue, {255, 0}},
+       {0xFFFF0000, 0xFFFFFFFF, 0xFF0000FF}},
+      {"grey 8+tRNS",
+       {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x10, 0x11}, {}, {}, grey(0x10)},
+       {0xFFFFFFFF, 0xFF111111}},
+      {"grey 2+tRNS",
+       {3, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2}, {}, {}, grey(1)},
+       {0xFF000000, 0xFFFFFFFF, 0xFFAAAAAA}},
+      {"RGB 8+tRNS",
+       {2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 1, 2, 4}, {}, {}, rgb(1, 2, 3)},
+       {0xFFFFFFFF, 0xFF010204}},
+      {"RGB 16+tRNS",
+       {2, 1, PNG_COLOR_TYPE_RGB, 16, {0x1234, 0, 0, 0x1234, 0, 1}, {}, {}, rgb(0x1234, 0, 0)},
+       {0xFFFFFFFF, 0xFF120000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectPicture(decodePng(writePng(c.spec), {}), c.spec.width, 1, c.expected);
+  }
+}
+
+// Adam7 spreads the pixels over seven passes; sizes that are not multiples
+// of 8 leave some passes short or empty.
+TEST(DecodePng, InterlacedGivesTheSamePixels) {
+  struct Case {
+    const char* name;
+    int colourType, bitDepth, width, height;
+    unsigned (*sample)(int x, int y, int channel);
+    std::uint32_t (*expected)(int x, int y);
+  };
+  const Case cases[] = {
+      {"grey 1", PNG_COLOR_TYPE_GRAY, 1, 11, 7,
+       [](int x, int y, int) { return unsigned((x * y + x) & 1); },
+       [](int x, int y) { return (x * y + x) & 1 ? 0xFFFFFFFFu : 0xFF000000u; }},
+      {"RGB 8", PNG_COLOR_TYPE_RGB, 8, 9, 10,
+       [](int x, int y, int c) { return unsigned(c == 0 ? x * 20 : c == 1 ? y * 25 : x ^ y); },
+       [](int x, int y) { return 0xFF000000u | unsigned(x * 20) << 16 | unsigned(y * 25) << 8 | unsigned(x ^ y); }},
+      {"RGBA 16", PNG_COLOR_TYPE_RGB_ALPHA, 16, 3, 3,
+       [](int x, int y, int c) { return c == 3 ? 0xFFFFu : unsigned(x * 3 + y) * 0x1111u; },
+       [](int x, int y) { return 0xFF000000u | unsigned(x * 3 + y) * 0x111111u; }},
+      {"one pixel", PNG_COLOR_TYPE_GRAY, 8, 1, 1, [](int, int, int) { return 0x42u; },
+       [](int, int) { return 0xFF424242u; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PngSpec spec{c.width, c.height, c.colourType, c.bitDepth, {}};
+    std::vector<std::uint32_t> expected;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        for (int ch = 0; ch < channelsOf(c.colourType); ++ch) spec.samples.push_back(c.sample(x, y, ch));
+        expected.push_back(c.expected(x, y));
+      }
+    spec.interlaced = true;
+    expectPicture(decodePng(writePng(spec), {}), c.width, c.height, expected);
+  }
+}
+
+Bytes fixture(const std::string& name) { return readFile(std::string(MORVANE_TEST_DATA) + "/png/" + name); }
+
+// Files from another encoder (ImageMagick, with its gAMA, cHRM and bKGD
+// chunks: gamma is not applied), through the format dispatcher.
+TEST(DecodePng, FixturesFromAnotherEncoder) {
+  const std::uint32_t red = 0xFFFF0000, lime = 0xFF00FF00, blue = 0xFF0000FF,
+                      white = 0xFFFFFFFF, black = 0xFF000000, grey = 0xFF808080;
+  std::vector<std::uint32_t> sampled;  // the six colours, each 3x3
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 9; ++x)
+      sampled.push_back(std::vector{red, lime, blue, white, black, grey}[(y / 3) * 3 + x / 3]);
+  struct Case {
+    const char* file;
+    int width, height;
+    std::vector<std::uint32_t> expected;
+  };
+  const Case cases[] = {
+      {"rgb8.png", 3, 2, {red, lime, blue, white, black, grey}},
+      {"interlaced.png", 9, 6, sampled},
+      {"rgba16.png", 2, 1, {0xFFFF7F7F, white}},
+      {"palette_trns.png", 3, 1, {red, lime, white}},
+      {"grey2.png", 4, 1, {black, 0xFF555555, 0xFFAAAAAA, white}},
+      {"grey_alpha.png", 2, 1, {0xFF9F9F9F, 0xFFC0C0C0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    expectPicture(decodePicture(fixture(c.file)), c.width, c.height, c.expected);
+  }
+}
+
+// Chunks of a PNG: where each starts and how long its data is.
+struct Chunk {
+  std::size_t offset, length;
+};
+std::vector<Chunk> chunksOf(const Bytes& png) {
+  std::vector<Chunk> chunks;
+  for (std::size_t offset = 8; offset + 12 <= png.size();) {
+    const std::size_t length = std::size_t{png[offset]} << 24 | png[offset + 1] << 16 |
+                               png[offset + 2] << 8 | png[offset + 3];
+    chunks.push_back({offset, length});
+    offset += 12 + length;
+  }
+  return chunks;
+}
+
+TEST(DecodePng, DamagedFilesGiveNoPicture) {
+  const Bytes good = writePng({3, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned>(18, 7),
+                               {}, {}, {}, false, "a comment"});
+  ASSERT_TRUE(decodePng(good, {}).has_value());
+
+  for (std::size_t size = 0; size < good.size(); ++size)
+    EXPECT_FALSE(decodePng(Bytes(good.begin(), good.begin() + size), {})) << "cut at " << size;
+
+  // A bad CRC anywhere, ancillary text chunk included.
+  const std::vector<Chunk> chunks = chunksOf(good);
+  ASSERT_EQ(chunks.size(), 4u);  // IHDR, tEXt, IDAT, IEND
+  for (const Chunk& chunk : chunks) {
+    Bytes bad = good;
+    bad[chunk.offset + 8 + chunk.length + 3] ^= 0x01;
+    EXPECT_FALSE(decodePng(bad, {})) << "CRC of the chunk at " << chunk.offset;
+  }
+
+  // Data damaged inside the compressed stream, its CRC made to match.
+  Bytes badData = good;
+  const Chunk idat = chunks[2];
+  badData[idat.offset + 8] ^= 0xFF;  // the zlib header
+  const uLong crc = crc32(0, &badData[idat.offset + 4], static_cast<uInt>(4 + idat.length));
+  for (int i = 0; i < 4; ++i)
+    badData[idat.offset + 8 + idat.length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  EXPECT_FALSE(decodePng(badData, {}));
+}
+
+// A file whose header gives another size (its CRC recomputed), so only the
+// size limits can refuse it before its pixels are allocated.
+Bytes withSize(Bytes png, std::uint32_t width, std::uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  const uLong crc = crc32(0, &png[12], 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  return png;
+}
+
+TEST(DecodePng, SizeLimits) {
+  const Bytes png = writePng({3, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4, 5, 6}});
+  EXPECT_TRUE(decodePng(withSize(png, 3, 2), {}));
+  EXPECT_FALSE(decodePng(withSize(png, 100000, 100000), {}));
+  EXPECT_FALSE(decodePng(withSize(png, 32769, 1), {}));
+  EXPECT_FALSE(decodePng(withSize(png, 32768, 32768), {}));  // sides fit, the pixel count not
+  EXPECT_FALSE(decodePng(withSize(png, 0, 2), {}));
+
+  EXPECT_TRUE(decodePng(png, DecodeLimits{3, 6}));
+  EXPECT_FALSE(decodePng(png, DecodeLimits{3, 5}));
+  EXPECT_FALSE(decodePng(png, DecodeLimits{2, 6}));
+}
+
+}  // namespace
+}  // namespace morvane
