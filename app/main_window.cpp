@@ -6,6 +6,7 @@
 #include "app/about_window.h"
 #include "app/resources.h"
 #include "app/window_placement.h"
+#include "editor/editor_opening.h"
 
 namespace morvane {
 
@@ -30,6 +31,7 @@ MainWindow::MainWindow(ProgramState& state, UserDialogs& dialogs, QWidget* paren
   // The handlers, one line per control event.
   connect(ui.清除, &QPushButton::clicked, this, &MainWindow::clearClicked);
   connect(ui.关于软件, &QPushButton::clicked, this, &MainWindow::aboutClicked);
+  connect(ui.编辑, &QPushButton::clicked, this, [this] { editClicked(*this); });
 
   created();
 }

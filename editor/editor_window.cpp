@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "app/main_window.h"
+#include "app/window_placement.h"
 #include "editor/brush_cursor.h"
 #include "editor/commit.h"
 #include "editor/grid.h"
@@ -49,6 +50,7 @@ void EditorWindow::applyTemplateSettings() {
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(size());
+  centreOnScreen(*this);
   // The window's own mouse-moved event fires with no button held too.
   setMouseTracking(true);
 
