@@ -48,8 +48,9 @@ class Surface {
   const std::vector<Colour>& pixels() const { return pixels_; }
   Colour pixel(int x, int y) const;
 
-  // Writing either repaints the whole image from the background, erasing
-  // all drawing. An empty picture leaves the background colour alone.
+  // Writing the colour, the picture or its placement repaints the whole
+  // image from the background, erasing all drawing. With an empty picture
+  // the background is the colour alone.
   void setBackgroundColour(Colour colour);
   Colour backgroundColour() const { return backgroundColour_; }
   void setBackgroundPicture(const Bytes& bytes);
@@ -64,13 +65,19 @@ class Surface {
   Colour brushColour() const { return brushColour_; }
 
   // Draws the picture with its top-left corner at (left, top), stretched
-  // by area average to width x height (own size when either is omitted).
-  // Transparent picture pixels let the image underneath show in proportion.
+  // by area average to width x height (own size when either is omitted),
+  // clipped to the image. Transparent picture pixels let the image
+  // underneath show in proportion; the raster operations of the other modes
+  // act only as far as the picture covers. A width or height of 0 or less
+  // draws nothing.
   void drawPicture(const Picture& picture, int left, int top,
                    std::optional<int> width = std::nullopt,
                    std::optional<int> height = std::nullopt, DrawMode mode = DrawMode::Copy);
   // Outline with the pen on the boundary, inside filled with the brush;
-  // right and bottom are exclusive. A dotted pen's gaps are left unpainted.
+  // right and bottom are exclusive and the corners may come in any order.
+  // A dotted pen's gaps are left unpainted: 3 pixels on, 3 off, running
+  // clockwise from the top-left corner. A pen wider than 1 paints that many
+  // pixels inward, and is solid whatever its style (as GDI draws it).
   void rectangle(int left, int top, int right, int bottom);
   void setPixel(int x, int y, Colour colour);
   // Erases the drawing to the background colour and background picture.
@@ -78,7 +85,8 @@ class Surface {
 
   // The image as a 24-bit bottom-up BMP file (54-byte headers, no palette),
   // at its own size or stretched to the given one; a negative size is that
-  // percentage of the surface's size (at least 10 per cent).
+  // percentage of the surface's size (at least 10 per cent). Empty when a
+  // size comes to 0 or exceeds the picture limits (DecodeLimits).
   Bytes readBack(std::optional<int> width = std::nullopt,
                  std::optional<int> height = std::nullopt) const;
 
@@ -88,11 +96,13 @@ class Surface {
 
  private:
   void paintBackground();
+  void placeBackground(const Picture& picture);
   void changed(const Rect& area) const;
 
   int width_;
   int height_;
   std::vector<Colour> pixels_;
+  std::vector<Colour> background_;  // what clearing paints
   Colour backgroundColour_ = defaultColour;
   Bytes backgroundPicture_;
   BackgroundPlacement placement_ = BackgroundPlacement::CentredShrunk;
