@@ -123,26 +123,32 @@ bool decodeRows(const Format& format, const std::uint8_t* data, Picture& picture
 // RLE8 and RLE4: pairs of (count, value); a count of 0 escapes to end of
 // line (0), end of bitmap (1), a delta (2, then dx and dy) or a literal of
 // `value` pixels padded to a 16-bit boundary. Rows are always bottom-up.
-bool decodeRle(const Format& format, const std::uint8_t* data, std::size_t size,
-               Picture& picture) {
+bool decodeRle(const Format& format, const std::uint8_t* data, std::size_t size, Picture& picture) {
   Pixels pixels(format, picture);
   const bool four = format.compression == Compression::rle4;
+  // Some writers encode a row's padding too, so a row may be written up to
+  // its padded width; what lies past the picture's width is dropped.
+  const std::int64_t rowEnd = static_cast<std::int64_t>(
+      rowBytes(format.width, format.bitsPerPixel) * 8 / static_cast<unsigned>(format.bitsPerPixel));
   ByteReader in(data, size);
   std::int64_t x = 0, y = 0;
-  // A write of n pixels must stay inside the current row of the bitmap.
-  const auto fits = [&](std::int64_t n) { return y < format.height && x + n <= format.width; };
+  const auto fits = [&](std::int64_t n) { return y < format.height && x + n <= rowEnd; };
+  // Writes n pixels at the cursor, the i-th of index indexAt(i).
+  const auto write = [&](int n, auto indexAt) {
+    if (!fits(n)) return false;
+    std::uint32_t* out = pixels.row(y);
+    for (int i = 0; i < n; ++i, ++x)
+      if (x < format.width && !pixels.indexed(out + x, indexAt(i))) return false;
+    return true;
+  };
   while (true) {
     const auto count = in.u8();
     const auto value = in.u8();
     if (!count || !value) return false;
     if (*count > 0) {
-      if (!fits(*count)) return false;
-      std::uint32_t* out = pixels.row(y) + x;
-      for (int i = 0; i < *count; ++i) {
-        const unsigned index = four ? (i % 2 == 0 ? *value >> 4 : *value & 0x0F) : *value;
-        if (!pixels.indexed(out + i, index)) return false;
-      }
-      x += *count;
+      const unsigned v = *value;
+      if (!write(*count, [&](int i) { return four ? (i % 2 == 0 ? v >> 4 : v & 0x0F) : v; }))
+        return false;
       continue;
     }
     switch (*value) {
@@ -165,14 +171,10 @@ bool decodeRle(const Format& format, const std::uint8_t* data, std::size_t size,
         const int n = *value;
         const std::size_t bytes = four ? (n + 1) / 2 : n;
         const std::uint8_t* literal = in.take(bytes + bytes % 2);
-        if (!literal || !fits(n)) return false;
-        std::uint32_t* out = pixels.row(y) + x;
-        for (int i = 0; i < n; ++i) {
-          const unsigned index =
-              four ? (i % 2 == 0 ? literal[i / 2] >> 4 : literal[i / 2] & 0x0F) : literal[i];
-          if (!pixels.indexed(out + i, index)) return false;
-        }
-        x += n;
+        if (!literal || !write(n, [&](int i) -> unsigned {
+              return four ? (i % 2 == 0 ? literal[i / 2] >> 4 : literal[i / 2] & 0x0F) : literal[i];
+            }))
+          return false;
       }
     }
   }
@@ -273,7 +275,9 @@ std::optional<Picture> decodePixels(const Format& format, const std::uint8_t* da
   const bool rle =
       format.compression == Compression::rle8 || format.compression == Compression::rle4;
   if (format.bitsPerPixel <= 8 && format.palette.empty()) return std::nullopt;
-  if (!rle && rowBytes(format.width, format.bitsPerPixel) * static_cast<std::uint64_t>(format.height) > size)
+  if (!rle &&
+      rowBytes(format.width, format.bitsPerPixel) * static_cast<std::uint64_t>(format.height) >
+          size)
     return std::nullopt;
 
   Picture picture;
@@ -281,8 +285,8 @@ std::optional<Picture> decodePixels(const Format& format, const std::uint8_t* da
   picture.height = static_cast<int>(format.height);
   picture.pixels.assign(static_cast<std::size_t>(format.width * format.height),
                         rle ? format.palette[0] : opaque);
-  const bool decoded = rle ? decodeRle(format, data, size, picture)
-                           : decodeRows(format, data, picture, alpha);
+  const bool decoded =
+      rle ? decodeRle(format, data, size, picture) : decodeRows(format, data, picture, alpha);
   if (!decoded) return std::nullopt;
   return picture;
 }

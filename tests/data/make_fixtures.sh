@@ -20,3 +20,13 @@ convert \( xc:'#000000' xc:'#555555' xc:'#AAAAAA' xc:'#FFFFFF' +append \) "${not
   -define png:color-type=0 -define png:bit-depth=2 png/grey2.png
 convert \( xc:'#40404080' xc:'#C0C0C0FF' +append \) "${notime[@]}" \
   -define png:color-type=4 -define png:bit-depth=8 png/grey_alpha.png
+
+# --- BMP ---
+# The six colours as other programs commonly store them: 24 bits, a 4-bit
+# palette, RLE8 (which encodes each row's padding as pixels), 5-6-5 bit
+# fields and 32 bits with alpha, the last two with the 124-byte header.
+six -type TrueColor BMP3:bmp/six_24.bmp
+six -type Palette BMP3:bmp/six_4.bmp
+six -type Palette -compress RLE BMP3:bmp/six_rle8.bmp
+six -define bmp:subtype=RGB565 BMP:bmp/six_565.bmp
+six -alpha on BMP:bmp/six_v5_32.bmp
