@@ -6,6 +6,7 @@
 
 #include <QFrame>
 
+#include "platform/mouse_args.h"
 #include "platform/surface.h"
 
 namespace morvane {
@@ -16,29 +17,29 @@ class Canvas : public QFrame {
  public:
   explicit Canvas(QWidget* parent = nullptr);
 
-  Surface& surface() { return surface_; }
-  const Surface& surface() const { return surface_; }
+  Surface& surface() { return current(); }
+  const Surface& surface() const { return current(); }
 
   // The drawing operations, each repainting what it changed.
   void drawPicture(const std::optional<Picture>& picture, int left, int top,
                    std::optional<int> width = std::nullopt,
                    std::optional<int> height = std::nullopt, DrawMode mode = DrawMode::Copy);
-  void rectangle(int left, int top, int right, int bottom) { surface_.rectangle(left, top, right, bottom); }
-  void setPixel(int x, int y, Colour colour) { surface_.setPixel(x, y, colour); }
-  void clear() { surface_.clear(); }
+  void rectangle(int left, int top, int right, int bottom) { current().rectangle(left, top, right, bottom); }
+  void setPixel(int x, int y, Colour colour) { current().setPixel(x, y, colour); }
+  void clear() { current().clear(); }
   Bytes readBack(std::optional<int> width = std::nullopt,
                  std::optional<int> height = std::nullopt) const {
-    return surface_.readBack(width, height);
+    return current().readBack(width, height);
   }
 
-  void setBackgroundColour(Colour colour) { surface_.setBackgroundColour(colour); }
-  Colour backgroundColour() const { return surface_.backgroundColour(); }
-  void setBackgroundPicture(const Bytes& bytes) { surface_.setBackgroundPicture(bytes); }
-  const Bytes& backgroundPicture() const { return surface_.backgroundPicture(); }
-  void setBackgroundPlacement(BackgroundPlacement p) { surface_.setBackgroundPlacement(p); }
-  void setPen(const Pen& pen) { surface_.setPen(pen); }
-  void setBrushColour(Colour colour) { surface_.setBrushColour(colour); }
-  Colour brushColour() const { return surface_.brushColour(); }
+  void setBackgroundColour(Colour colour) { current().setBackgroundColour(colour); }
+  Colour backgroundColour() const { return current().backgroundColour(); }
+  void setBackgroundPicture(const Bytes& bytes) { current().setBackgroundPicture(bytes); }
+  const Bytes& backgroundPicture() const { return current().backgroundPicture(); }
+  void setBackgroundPlacement(BackgroundPlacement p) { current().setBackgroundPlacement(p); }
+  void setPen(const Pen& pen) { current().setPen(pen); }
+  void setBrushColour(Colour colour) { current().setBrushColour(colour); }
+  Colour brushColour() const { return current().brushColour(); }
 
  signals:
   // Events -1, -2, -3 and -6: x, y in drawing-surface pixels and the key
@@ -58,10 +59,14 @@ class Canvas : public QFrame {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  Surface surface_;
-};
+  // The surface at the size of the inside of the frame. Qt holds back the
+  // resize event of a hidden widget until it is shown, so the size is
+  // checked on every use; a new size keeps the settings and starts again
+  // from the background.
+  Surface& current() const;
+  void watchSurface() const;
 
-// The key-state bits of a mouse event.
-int keyState(Qt::KeyboardModifiers modifiers);
+  mutable Surface surface_;
+};
 
 }  // namespace morvane

@@ -23,6 +23,10 @@ class ColourPicker : public QPushButton {
  signals:
   void colourChanged(Colour colour);
 
+ protected:
+  // The button face with the colour as a swatch inside.
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void choose();
 

@@ -5,9 +5,9 @@
 // dropped data is ignored.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace morvane {
 
@@ -32,7 +32,7 @@ class DropTarget : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget* target_ = nullptr;
+  QPointer<QWidget> target_;
 };
 
 }  // namespace morvane

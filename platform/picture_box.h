@@ -5,8 +5,10 @@
 
 #include <QFrame>
 #include <QImage>
+#include <optional>
 
 #include "platform/bytes.h"
+#include "platform/picture/picture.h"
 
 namespace morvane {
 
@@ -19,17 +21,17 @@ class PictureBox : public QFrame {
   void setPicture(const Bytes& bytes);
   const Bytes& picture() const { return bytes_; }
   // What is on screen: the client area's image (null when blank).
-  const QImage& shown() const { return shown_; }
+  const QImage& shown() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void render();
-
   Bytes bytes_;
-  QImage shown_;
+  // Kept decoded so that a new size only stretches again. Qt holds back
+  // the resize event of a hidden widget, so the size is checked on use.
+  std::optional<Picture> decoded_;
+  mutable QImage shown_;
 };
 
 }  // namespace morvane
