@@ -53,6 +53,10 @@ bool wellFormed(const Picture& picture) {
              static_cast<Index>(picture.height);
 }
 
+// Rows of the destination gathered at a time: the gathering costs 32 bytes
+// a pixel, so a big read-back or canvas is done in bands.
+constexpr int bandRows = 64;
+
 // Draws the picture stretched to width x height at (left, top) and returns
 // the area it changed.
 Rect drawStretched(Image image, const Picture& picture, std::int64_t left, std::int64_t top,
@@ -60,29 +64,32 @@ Rect drawStretched(Image image, const Picture& picture, std::int64_t left, std::
   if (width <= 0 || height <= 0 || !wellFormed(picture)) return {};
   const Rect area = clip(image, left, top, width, height);
   if (isEmpty(area)) return {};
-  AreaReducer reducer(picture.width, picture.height, width, height,
-                      static_cast<int>(area.left - left), static_cast<int>(area.top - top),
-                      area.width, area.height);
-  for (int y = 0; y < picture.height; ++y)
-    reducer.addRow(y, picture.pixels.data() + static_cast<Index>(y) * static_cast<Index>(picture.width));
-
   const bool copy = mode != DrawMode::InvertedCopy && mode != DrawMode::Xor &&
                     mode != DrawMode::Or && mode != DrawMode::And;
-  for (int y = 0; y < area.height; ++y) {
-    for (int x = 0; x < area.width; ++x) {
-      Colour& destination = image.at(area.left + x, area.top + y);
-      const AreaSums& sums = reducer.sumsAt(x, y);
-      if (copy) {
-        destination = compositeOver(sums, reducer.total(), destination);
-      } else if (sums.alpha > 0) {
-        // The operation acts between the opaque source colour and the
-        // destination; the result then covers as much as the source did.
-        const Colour result = rasterOperation(mode, opaqueColourOf(sums), destination);
-        const AreaSums covered{sums.alpha * static_cast<std::uint64_t>(redOf(result)),
-                               sums.alpha * static_cast<std::uint64_t>(greenOf(result)),
-                               sums.alpha * static_cast<std::uint64_t>(blueOf(result)),
-                               sums.alpha};
-        destination = compositeOver(covered, reducer.total(), destination);
+  for (int bandTop = 0; bandTop < area.height; bandTop += bandRows) {
+    const int rows = std::min(bandRows, area.height - bandTop);
+    AreaReducer reducer(picture.width, picture.height, width, height,
+                        static_cast<int>(area.left - left),
+                        static_cast<int>(area.top + bandTop - top), area.width, rows);
+    for (int y = 0; y < picture.height; ++y)
+      reducer.addRow(y, picture.pixels.data() +
+                            static_cast<Index>(y) * static_cast<Index>(picture.width));
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < area.width; ++x) {
+        Colour& destination = image.at(area.left + x, area.top + bandTop + y);
+        const AreaSums& sums = reducer.sumsAt(x, y);
+        if (copy) {
+          destination = compositeOver(sums, reducer.total(), destination);
+        } else if (sums.alpha > 0) {
+          // The operation acts between the opaque source colour and the
+          // destination; the result then covers as much as the source did.
+          const Colour result = rasterOperation(mode, opaqueColourOf(sums), destination);
+          const AreaSums covered{sums.alpha * static_cast<std::uint64_t>(redOf(result)),
+                                 sums.alpha * static_cast<std::uint64_t>(greenOf(result)),
+                                 sums.alpha * static_cast<std::uint64_t>(blueOf(result)),
+                                 sums.alpha};
+          destination = compositeOver(covered, reducer.total(), destination);
+        }
       }
     }
   }
@@ -249,6 +256,7 @@ void Surface::clear() {
 }
 
 Bytes Surface::readBack(std::optional<int> width, std::optional<int> height) const {
+  if (pixels_.empty()) return {};
   const std::int64_t w = readBackSize(width, width_), h = readBackSize(height, height_);
   if (!fitsLimits(w, h, DecodeLimits{})) return {};
   const int outWidth = static_cast<int>(w), outHeight = static_cast<int>(h);
@@ -257,18 +265,15 @@ Bytes Surface::readBack(std::optional<int> width, std::optional<int> height) con
   if (outWidth == width_ && outHeight == height_) {
     image = pixels_;
   } else {
-    AreaReducer reducer(width_, height_, outWidth, outHeight);
-    std::vector<std::uint32_t> row(static_cast<Index>(width_));
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) {
-        const Colour c = pixel(x, y);
-        row[static_cast<Index>(x)] = 0xFF000000u | static_cast<std::uint32_t>(redOf(c)) << 16 |
-                                     static_cast<std::uint32_t>(greenOf(c)) << 8 |
-                                     static_cast<std::uint32_t>(blueOf(c));
-      }
-      reducer.addRow(y, row.data());
-    }
-    image = reducer.finish(std::vector<Colour>(static_cast<Index>(w * h), 0));
+    Picture own{width_, height_, {}};
+    own.pixels.reserve(pixels_.size());
+    for (Colour c : pixels_)
+      own.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(redOf(c)) << 16 |
+                           static_cast<std::uint32_t>(greenOf(c)) << 8 |
+                           static_cast<std::uint32_t>(blueOf(c)));
+    image.assign(static_cast<Index>(w * h), 0);
+    drawStretched(Image{image, outWidth, outHeight}, own, 0, 0, outWidth, outHeight,
+                  DrawMode::Copy);
   }
 
   const std::uint32_t rowBytes = (static_cast<std::uint32_t>(outWidth) * 3 + 3) & ~3u;

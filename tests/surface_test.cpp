@@ -135,6 +135,7 @@ TEST(Surface, ReadBackStretchesToTheRequestedSize) {
   const Case cases[] = {
       {16, 10, 16, 10},       {-50, -50, 16, 10},  {-5, -5, 3, 2},  {-200, 1, 64, 1},
       {8, std::nullopt, 8, 20}, {std::nullopt, 5, 32, 5}, {32, 20, 32, 20},
+      {-100, -400, 32, 80},
   };
   for (const Case& c : cases) {
     const Bytes image = s.readBack(c.width, c.height);
@@ -144,16 +145,30 @@ TEST(Surface, ReadBackStretchesToTheRequestedSize) {
     const int rowBytes = (c.expectedWidth * 3 + 3) / 4 * 4;
     EXPECT_EQ(image.size(), static_cast<std::size_t>(54 + rowBytes * c.expectedHeight));
     // The left half stays red and the right half blue at any size.
-    EXPECT_EQ(bytesAt(image, 55, 3), (Bytes{0, 0, 255})) << c.expectedWidth;
-    EXPECT_EQ(bytesAt(image, 55 + 3 * (c.expectedWidth - 1), 3), (Bytes{255, 0, 0}))
-        << c.expectedWidth;
+    for (int row = 0; row < c.expectedHeight; ++row) {
+      const long long start = 55 + static_cast<long long>(row) * rowBytes;
+      EXPECT_EQ(bytesAt(image, start, 3), (Bytes{0, 0, 255})) << c.expectedWidth << "," << row;
+      EXPECT_EQ(bytesAt(image, start + 3 * (c.expectedWidth - 1), 3), (Bytes{255, 0, 0}))
+          << c.expectedWidth << "," << row;
+    }
   }
   // 32 -> 3 puts 10.67 columns in each: the middle one is half red, half blue.
   EXPECT_EQ(bytesAt(s.readBack(3, 1), 58, 3), (Bytes{128, 0, 128}));
+  // Every row keeps its own colour, however tall the read-back.
+  Surface rows(2, 150);
+  for (int y = 0; y < 150; ++y) {
+    rows.setPixel(0, y, rgb(y, 0, 0));
+    rows.setPixel(1, y, rgb(y, 0, 2));
+  }
+  const Bytes column = rows.readBack(1, 150);
+  for (int y = 0; y < 150; ++y)
+    EXPECT_EQ(bytesAt(column, 55 + 4 * (149 - y), 3), (Bytes{1, 0, static_cast<std::uint8_t>(y)}))
+        << y;
   // A size coming to 0, or over the picture limits, is a failed read-back.
   for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {40000, 1}, {9000, 9000}})
     EXPECT_TRUE(s.readBack(w, h).empty()) << w << "x" << h;
   EXPECT_TRUE(Surface(0, 0).readBack().empty());
+  EXPECT_TRUE(Surface(0, 0).readBack(4, 4).empty());
 }
 
 TEST(Surface, RectangleOutlineWithPenInsideWithBrush) {
