@@ -48,7 +48,8 @@ Bytes writePng(const PngSpec& spec) {
   std::vector<std::vector<png_byte>> rows(spec.height, std::vector<png_byte>(rowBytes));
   for (int y = 0; y < spec.height; ++y) {
     for (int i = 0; i < spec.width * channels; ++i) {
-      const unsigned sample = spec.samples.at(static_cast<std::size_t>(y) * spec.width * channels + i);
+      const unsigned sample =
+          spec.samples.at(static_cast<std::size_t>(y) * spec.width * channels + i);
       png_byte* row = rows[y].data();
       if (spec.bitDepth == 16) {
         row[2 * i] = static_cast<png_byte>(sample >> 8);
@@ -137,13 +138,17 @@ TEST(DecodePng, EveryColourTypeAndBitDepth) {
       {"RGBA 16",
        {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0, 0xFFFF, 0, 0x8000, 0x4040, 0, 0, 0xFFFF}},
        {0xFF7FFF7F, 0xFF400000}},
-      {"palette 1", {3, 1, PNG_COLOR_TYPE_PALETTE, 1, {1, 0, 1}, {{255, 0, 0}, {0, 255, 0}}},
+      {"palette 1",
+       {3, 1, PNG_COLOR_TYPE_PALETTE, 1, {1, 0, 1}, {{255, 0, 0}, {0, 255, 0}}},
        {0xFF00FF00, 0xFFFF0000, 0xFF00FF00}},
-      {"palette 2", {3, 1, PNG_COLOR_TYPE_PALETTE, 2, {2, 1, 0}, redLimeBlue},
+      {"palette 2",
+       {3, 1, PNG_COLOR_TYPE_PALETTE, 2, {2, 1, 0}, redLimeBlue},
        {0xFF0000FF, 0xFF00FF00, 0xFFFF0000}},
-      {"palette 4", {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {2, 0}, redLimeBlue},
+      {"palette 4",
+       {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {2, 0}, redLimeBlue},
        {0xFF0000FF, 0xFFFF0000}},
-      {"palette 8", {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 2}, redLimeBlue},
+      {"palette 8",
+       {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 2}, redLimeBlue},
        {0xFF00FF00, 0xFF0000FF}},
       // Entries past the alpha table are opaque.
       {"palette+tRNS",
@@ -185,8 +190,12 @@ TEST(DecodePng, InterlacedGivesTheSamePixels) {
        [](int x, int y, int) { return unsigned((x * y + x) & 1); },
        [](int x, int y) { return (x * y + x) & 1 ? 0xFFFFFFFFu : 0xFF000000u; }},
       {"RGB 8", PNG_COLOR_TYPE_RGB, 8, 9, 10,
-       [](int x, int y, int c) { return unsigned(c == 0 ? x * 20 : c == 1 ? y * 25 : x ^ y); },
-       [](int x, int y) { return 0xFF000000u | unsigned(x * 20) << 16 | unsigned(y * 25) << 8 | unsigned(x ^ y); }},
+       [](int x, int y, int c) {
+         return unsigned(c == 0 ? x * 20 : c == 1 ? y * 25 : x ^ y);
+       },
+       [](int x, int y) {
+         return 0xFF000000u | unsigned(x * 20) << 16 | unsigned(y * 25) << 8 | unsigned(x ^ y);
+       }},
       {"RGBA 16", PNG_COLOR_TYPE_RGB_ALPHA, 16, 3, 3,
        [](int x, int y, int c) { return c == 3 ? 0xFFFFu : unsigned(x * 3 + y) * 0x1111u; },
        [](int x, int y) { return 0xFF000000u | unsigned(x * 3 + y) * 0x111111u; }},
@@ -199,7 +208,8 @@ TEST(DecodePng, InterlacedGivesTheSamePixels) {
     std::vector<std::uint32_t> expected;
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
-        for (int ch = 0; ch < channelsOf(c.colourType); ++ch) spec.samples.push_back(c.sample(x, y, ch));
+        for (int ch = 0; ch < channelsOf(c.colourType); ++ch)
+          spec.samples.push_back(c.sample(x, y, ch));
         expected.push_back(c.expected(x, y));
       }
     spec.interlaced = true;
@@ -207,13 +217,15 @@ TEST(DecodePng, InterlacedGivesTheSamePixels) {
   }
 }
 
-Bytes fixture(const std::string& name) { return readFile(std::string(MORVANE_TEST_DATA) + "/png/" + name); }
+Bytes fixture(const std::string& name) {
+  return readFile(std::string(MORVANE_TEST_DATA) + "/png/" + name);
+}
 
 // Files from another encoder (ImageMagick, with its gAMA, cHRM and bKGD
 // chunks: gamma is not applied), through the format dispatcher.
 TEST(DecodePng, FixturesFromAnotherEncoder) {
-  const std::uint32_t red = 0xFFFF0000, lime = 0xFF00FF00, blue = 0xFF0000FF,
-                      white = 0xFFFFFFFF, black = 0xFF000000, grey = 0xFF808080;
+  const std::uint32_t red = 0xFFFF0000, lime = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF,
+                      black = 0xFF000000, grey = 0xFF808080;
   std::vector<std::uint32_t> sampled;  // the six colours, each 3x3
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 9; ++x)
@@ -253,8 +265,8 @@ std::vector<Chunk> chunksOf(const Bytes& png) {
 }
 
 TEST(DecodePng, DamagedFilesGiveNoPicture) {
-  const Bytes good = writePng({3, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned>(18, 7),
-                               {}, {}, {}, false, "a comment"});
+  const Bytes good = writePng(
+      {3, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned>(18, 7), {}, {}, {}, false, "a comment"});
   ASSERT_TRUE(decodePng(good, {}).has_value());
 
   for (std::size_t size = 0; size < good.size(); ++size)

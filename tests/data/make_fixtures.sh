@@ -21,6 +21,35 @@ convert \( xc:'#000000' xc:'#555555' xc:'#AAAAAA' xc:'#FFFFFF' +append \) "${not
 convert \( xc:'#40404080' xc:'#C0C0C0FF' +append \) "${notime[@]}" \
   -define png:color-type=4 -define png:bit-depth=8 png/grey_alpha.png
 
+# --- JPEG ---
+# 32x16 in four quadrants, red and lime above blue and white, so a turned or
+# mirrored picture shows by the colour at each quadrant's centre. Full-size
+# chroma keeps the colours clean at the quadrant edges.
+quadrants() {
+  convert \( -size 16x8 xc:"$1" xc:"$2" +append \) \( -size 16x8 xc:"$3" xc:"$4" +append \) -append \
+    -strip -quality 95 -sampling-factor 1x1 "${@:5}"
+}
+quadrants red lime blue white jpeg/colour.jpg
+quadrants red lime blue white -interlace JPEG jpeg/progressive.jpg
+quadrants red lime blue white -colorspace CMYK jpeg/cmyk.jpg
+quadrants black white '#808080' '#404040' -colorspace Gray jpeg/grey.jpg
+
+# The colour picture with an EXIF block (APP1) right after SOI whose IFD0
+# holds just the orientation tag, in little-endian (II) or big-endian (MM)
+# byte order.
+with_orientation() {
+  local o=$1 order=$2 tiff
+  if [[ $order == II ]]; then
+    tiff="II\x2a\x00\x08\x00\x00\x00\x01\x00\x12\x01\x03\x00\x01\x00\x00\x00\x0$o\x00\x00\x00\x00\x00\x00\x00"
+  else
+    tiff="MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x0$o\x00\x00\x00\x00\x00\x00"
+  fi
+  { head -c 2 jpeg/colour.jpg; printf "\xff\xe1\x00\x22Exif\x00\x00$tiff"; tail -c +3 jpeg/colour.jpg; } \
+    > "jpeg/orientation$o.jpg"
+}
+for o in 1 2 3 4; do with_orientation $o II; done
+for o in 5 6 7 8; do with_orientation $o MM; done
+
 # --- BMP ---
 # The six colours as other programs commonly store them: 24 bits, a 4-bit
 # palette, RLE8 (which encodes each row's padding as pixels), 5-6-5 bit

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/picture/decoders.h"
+#include "platform/picture/exif_orientation.h"
+
+namespace morvane {
+namespace {
+
+using decoders::decodeJpeg;
+
+constexpr std::uint32_t red = 0xFFFF0000, lime = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF,
+                        black = 0xFF000000;
+
+// Every fixture is 32x16 in four single-colour quadrants (make_fixtures.sh).
+using Quadrants = std::array<std::uint32_t, 4>;  // top-left, top-right, bottom-left, bottom-right
+const Quadrants stored = {red, lime, blue, white};
+
+Bytes fixture(const std::string& name) {
+  return readFile(std::string(MORVANE_TEST_DATA) + "/jpeg/" + name);
+}
+
+// JPEG is lossy: each channel may be off a little, most at quadrant edges.
+bool near(std::uint32_t actual, std::uint32_t expected) {
+  for (int shift : {0, 8, 16, 24})
+    if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > 40) return false;
+  return true;
+}
+
+void expectQuadrants(const std::optional<Picture>& picture, int width, int height,
+                     const Quadrants& expected) {
+  ASSERT_TRUE(picture.has_value());
+  ASSERT_EQ(picture->width, width);
+  ASSERT_EQ(picture->height, height);
+  ASSERT_EQ(picture->pixels.size(), std::size_t(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t want = expected[(y * 2 / height) * 2 + x * 2 / width];
+      ASSERT_TRUE(near(picture->at(x, y), want))
+          << std::hex << picture->at(x, y) << " at " << std::dec << x << "," << y;
+    }
+}
+
+TEST(DecodeJpeg, ColourGreyProgressiveAndCmyk) {
+  expectQuadrants(decodePicture(fixture("colour.jpg")), 32, 16, stored);
+  expectQuadrants(decodeJpeg(fixture("progressive.jpg"), {}), 32, 16, stored);
+  // Adobe CMYK, stored inverted, made RGB by multiplying by the black.
+  expectQuadrants(decodeJpeg(fixture("cmyk.jpg"), {}), 32, 16, stored);
+
+  const std::optional<Picture> grey = decodeJpeg(fixture("grey.jpg"), {});
+  expectQuadrants(grey, 32, 16, {black, white, 0xFF808080, 0xFF404040});
+  for (std::uint32_t pixel : grey->pixels)
+    ASSERT_TRUE((pixel & 0xFF) == (pixel >> 8 & 0xFF) && (pixel & 0xFF) == (pixel >> 16 & 0xFF))
+        << std::hex << pixel;
+}
+
+// The same stored picture with each EXIF orientation, both byte orders;
+// the expected results agree with ImageMagick's -auto-orient.
+TEST(DecodeJpeg, ExifOrientationTurnsThePictureUpright) {
+  struct Case {
+    int orientation, width, height;
+    Quadrants expected;
+  };
+  const Case cases[] = {
+      {1, 32, 16, {red, lime, blue, white}},  // as stored
+      {2, 32, 16, {lime, red, white, blue}},  // mirrored left to right
+      {3, 32, 16, {white, blue, lime, red}},  // half turn
+      {4, 32, 16, {blue, white, red, lime}},  // mirrored top to bottom
+      {5, 16, 32, {red, blue, lime, white}},  // transposed
+      {6, 16, 32, {blue, red, white, lime}},  // taken turned: turn clockwise
+      {7, 16, 32, {white, lime, blue, red}},  // transverse
+      {8, 16, 32, {lime, white, red, blue}},  // turn anticlockwise
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    expectQuadrants(decodeJpeg(fixture("orientation" + std::to_string(c.orientation) + ".jpg"), {}),
+                    c.width, c.height, c.expected);
+  }
+}
+
+Bytes exif(std::initializer_list<std::uint8_t> tiff) {
+  Bytes block(6 + tiff.size());
+  const std::uint8_t signature[] = {'E', 'x', 'i', 'f', 0, 0};
+  std::copy(std::begin(signature), std::end(signature), block.begin());
+  std::copy(tiff.begin(), tiff.end(), block.begin() + 6);
+  return block;
+}
+
+TEST(DecodeJpeg, ExifBlocksAreReadWithinTheirBounds) {
+  // II, IFD at 8, two entries: another tag, then the orientation (SHORT 6).
+  const Bytes good = exif({'I',  'I',  42, 0, 8, 0, 0, 0, 2, 0,        //
+                           0x0F, 0x01, 2,  0, 1, 0, 0, 0, 0, 0, 0, 0,  //
+                           0x12, 0x01, 3,  0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(exifOrientation(good.data(), good.size()), 6);
+  // Every cut of the block: too short to be EXIF, or EXIF read as stored.
+  for (std::size_t size = 0; size < good.size() - 4; ++size)
+    EXPECT_EQ(exifOrientation(good.data(), size), size < 6 ? 0 : 1) << size;
+
+  struct Case {
+    const char* name;
+    Bytes block;
+    int expected;
+  };
+  const Case cases[] = {
+      {"not EXIF", Bytes{'h', 't', 't', 'p', ':', '/', '/'}, 0},
+      {"big-endian",
+       exif({'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 8, 0, 0}), 8},
+      {"unknown byte order",
+       exif({'I', 'M', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0}), 1},
+      {"IFD past the end", exif({'I', 'I', 42, 0, 0xF0, 0xFF, 0xFF, 0xFF, 1, 0}), 1},
+      {"entry count past the end",
+       exif({'I', 'I', 42, 0, 8, 0, 0, 0, 0xFF, 0xFF, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0}),
+       6},
+      {"not a SHORT",
+       exif({'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 4, 0, 1, 0, 0, 0, 6, 0, 0, 0}), 1},
+      {"two values",
+       exif({'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 2, 0, 0, 0, 6, 0, 6, 0}), 1},
+      {"orientation 0",
+       exif({'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0}), 1},
+      {"orientation 9",
+       exif({'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 9, 0, 0, 0}), 1},
+      {"no orientation tag",
+       exif({'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x0F, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0}), 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(exifOrientation(c.block.data(), c.block.size()), c.expected) << c.name;
+}
+
+// Over the limits a JPEG is decoded at the largest of 1/2, 1/4 and 1/8 that
+// fits, and refused only when even 1/8 does not.
+TEST(DecodeJpeg, OverTheLimitsIsDecodedScaledDown) {
+  struct Case {
+    const char* file;
+    DecodeLimits limits;
+    int width, height;  // 0: no picture
+    Quadrants expected = stored;
+  };
+  const Case cases[] = {
+      {"colour.jpg", {32, 512}, 32, 16},
+      {"colour.jpg", {32, 511}, 16, 8},
+      {"colour.jpg", {31, 512}, 16, 8},
+      {"colour.jpg", {32, 127}, 8, 4},
+      {"colour.jpg", {32, 8}, 4, 2},
+      {"colour.jpg", {32, 7}, 0, 0},
+      {"colour.jpg", {3, 512}, 0, 0},
+      {"progressive.jpg", {32, 100}, 8, 4},
+      {"orientation6.jpg", {32, 127}, 4, 8, {blue, red, white, lime}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.limits.maxSide) + " " +
+                 std::to_string(c.limits.maxPixels));
+    const std::optional<Picture> picture = decodeJpeg(fixture(c.file), c.limits);
+    if (c.width == 0)
+      EXPECT_FALSE(picture);
+    else
+      expectQuadrants(picture, c.width, c.height, c.expected);
+  }
+}
+
+// The offset of the baseline frame header's height field.
+std::size_t frameSizeOffset(const Bytes& jpeg) {
+  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i + 5;
+  ADD_FAILURE() << "no baseline frame header";
+  return 0;
+}
+
+TEST(DecodeJpeg, DamagedFilesGiveNoPicture) {
+  // Cut anywhere, even just before the end marker; a progressive file too,
+  // where the first scans alone would give a blurred picture.
+  for (const char* file : {"colour.jpg", "progressive.jpg"}) {
+    const Bytes whole = fixture(file);
+    ASSERT_TRUE(decodeJpeg(whole, {})) << file;
+    for (std::size_t size = 0; size < whole.size(); ++size)
+      EXPECT_FALSE(decodeJpeg(Bytes(whole.begin(), whole.begin() + size), {}))
+          << file << " cut at " << size;
+  }
+
+  const Bytes good = fixture("colour.jpg");
+
+  const std::size_t size = frameSizeOffset(good);
+  Bytes noHeight = good;
+  noHeight[size] = noHeight[size + 1] = 0;
+  EXPECT_FALSE(decodeJpeg(noHeight, {}));
+  Bytes tooWide = good;  // past libjpeg's largest side
+  tooWide[size + 2] = tooWide[size + 3] = 0xFF;
+  EXPECT_FALSE(decodeJpeg(tooWide, {}));
+  Bytes notJpeg = {0xFF, 0xD8, 'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'};
+  EXPECT_FALSE(decodeJpeg(notJpeg, {}));
+}
+
+// Damage inside the compressed pixels is only warned about: the picture
+// decodes as well as it can, at its full size.
+TEST(DecodeJpeg, DamagedPixelDataStillDecodes) {
+  Bytes damaged = fixture("colour.jpg");
+  damaged[damaged.size() - 40] ^= 0x55;
+  const std::optional<Picture> picture = decodeJpeg(damaged, {});
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 32);
+  EXPECT_EQ(picture->height, 16);
+}
+
+}  // namespace
+}  // namespace morvane
