@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,27 @@ TEST(QtMessageBoxTest, EscapeAndTheCloseBoxGiveCancelOrTheSafeAnswer) {
   }
   EXPECT_EQ(answerMessage(4, [](QMessageBox* box) { box->close(); }), resultNo);
   EXPECT_EQ(answerMessage(3, [](QMessageBox* box) { box->close(); }), resultCancel);
+}
+
+TEST(QtColourDialogTest, StartsFromTheColourAndGivesThePickedOne) {
+  QtUserDialogs dialogs;
+  Colour colour = rgb(255, 0, 0);
+  QColor start;
+  whenOpen<QColorDialog>([&start](QColorDialog* dialog) {
+    start = dialog->currentColor();
+    dialog->setCurrentColor(QColor(10, 20, 30));
+    dialog->accept();
+  });
+  ASSERT_TRUE(dialogs.chooseColour(&colour));
+  EXPECT_EQ(start, QColor(255, 0, 0));
+  EXPECT_EQ(colour, rgb(10, 20, 30));
+
+  whenOpen<QColorDialog>([](QColorDialog* dialog) {
+    dialog->setCurrentColor(QColor(1, 2, 3));
+    dialog->reject();
+  });
+  EXPECT_FALSE(dialogs.chooseColour(&colour));
+  EXPECT_EQ(colour, rgb(10, 20, 30));
 }
 
 // --- the file dialog ----------------------------------------------------

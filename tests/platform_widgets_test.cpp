@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <tuple>
 
 #include "platform/bytes.h"
@@ -90,7 +91,10 @@ TEST(CanvasTest, ResizingKeepsTheSettingsAndStartsFromTheBackground) {
   Canvas canvas;
   canvas.resize(8, 8);
   const Colour ground = rgb(10, 20, 30);
+  const Bytes corner = bmpFile(1, 1, {rgb(90, 80, 70)});
+  canvas.setBackgroundPlacement(BackgroundPlacement::TopLeft);
   canvas.setBackgroundColour(ground);
+  canvas.setBackgroundPicture(corner);
   canvas.setBrushColour(rgb(200, 0, 0));
   canvas.setPen(Pen{rgb(0, 0, 200), PenStyle::Solid, 1});
   canvas.setPixel(1, 1, rgb(1, 1, 1));
@@ -99,6 +103,8 @@ TEST(CanvasTest, ResizingKeepsTheSettingsAndStartsFromTheBackground) {
   ASSERT_EQ(canvas.surface().width(), 12);
   ASSERT_EQ(canvas.surface().height(), 10);
   EXPECT_EQ(canvas.backgroundColour(), ground);
+  EXPECT_EQ(canvas.backgroundPicture(), corner);
+  EXPECT_EQ(canvas.surface().pixel(0, 0), rgb(90, 80, 70));
   EXPECT_EQ(canvas.surface().pixel(1, 1), ground);
   EXPECT_EQ(canvas.surface().pixel(11, 9), ground);
   canvas.rectangle(2, 2, 6, 6);
@@ -300,14 +306,22 @@ struct DragOutcome {
   bool dropped;
 };
 
+// A drag over the middle of `widget`, sent to its native window as the
+// desktop sends it, so that Qt itself picks the widget that takes drops.
 DragOutcome dragOnto(QWidget& widget, const QMimeData& data) {
-  const QPoint at(5, 5);
+  QWidget* window = widget.window();
+  QWindow* native = window->windowHandle();
+  if (!native) {
+    ADD_FAILURE() << "the window is not shown";
+    return {};
+  }
+  const QPoint at = widget.mapTo(window, widget.rect().center());
   QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&widget, &enter);
+  QApplication::sendEvent(native, &enter);
   QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&widget, &move);
+  QApplication::sendEvent(native, &move);
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&widget, &drop);
+  QApplication::sendEvent(native, &drop);
   return {enter.isAccepted(), move.isAccepted(), drop.isAccepted()};
 }
 
@@ -317,9 +331,12 @@ class DropTargetTest : public ::testing::Test {
     ASSERT_TRUE(folder.isValid());
     first = folder.filePath("a.png");
     second = folder.filePath("图 片.jpg");
-    registered.resize(20, 20);
-    other.resize(20, 20);
+    window.resize(60, 30);
+    registered.setGeometry(0, 0, 20, 20);
+    other.setGeometry(30, 0, 20, 20);
     ASSERT_TRUE(target.registerOn(nativeHandle(&registered)));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
   static QMimeData* files(const QStringList& paths) {
     auto* data = new QMimeData;
