@@ -1,1 +1,122 @@
-// placeholder: being written
+// GIF: the first image of the file, placed on its logical screen. Read
+// record by record with giflib rather than DGifSlurp, which keeps every
+// frame and allocates each frame's raster from its header alone.
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/picture/byte_reader.h"
+#include "platform/picture/decoders.h"
+
+namespace morvane::decoders {
+namespace {
+
+// giflib takes a short read as the end of the file, so the reader gives all
+// that is asked or nothing.
+int readBytes(GifFileType* gif, GifByteType* buffer, int length) {
+  auto* reader = static_cast<ByteReader*>(gif->UserData);
+  const std::uint8_t* p = length > 0 ? reader->take(static_cast<std::size_t>(length)) : nullptr;
+  if (!p) return 0;
+  std::memcpy(buffer, p, static_cast<std::size_t>(length));
+  return length;
+}
+
+struct CloseGif {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+using GifFile = std::unique_ptr<GifFileType, CloseGif>;
+
+// Rows in the order they are stored: interlaced images in four passes.
+struct Pass {
+  int first, step;
+};
+constexpr Pass interlacedPasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+constexpr Pass sequentialPasses[] = {{0, 1}};
+
+// After the image descriptor (giflib has read it and the LZW minimum code
+// size after it) come the image's lines.
+std::optional<Picture> decodeImage(GifFileType& gif, const ByteReader& reader, int transparentIndex,
+                                   const DecodeLimits& limits) {
+  if (DGifGetImageDesc(&gif) == GIF_ERROR) return std::nullopt;
+  // giflib accepts code sizes of 0 and 1, which no image can have: 2 is the
+  // least (even for two colours). 8 is the most, whichever giflib we have.
+  const std::uint8_t codeSize = reader.current()[-1];
+  if (codeSize < 2 || codeSize > 8) return std::nullopt;
+
+  const GifImageDesc& frame = gif.Image;
+  // Zero-size and oversized frames are refused before the line buffer exists.
+  if (!fitsLimits(frame.Width, frame.Height, limits)) return std::nullopt;
+  const int screenWidth = gif.SWidth, screenHeight = gif.SHeight;
+  // A frame wholly off the screen has nothing to show.
+  if (frame.Left >= screenWidth || frame.Top >= screenHeight) return std::nullopt;
+  const ColorMapObject* palette = frame.ColorMap ? frame.ColorMap : gif.SColorMap;
+  if (!palette) return std::nullopt;
+
+  // Outside the frame, the transparent index and indices past the palette
+  // (the file says no colour there) the canvas underneath shows.
+  Picture picture;
+  picture.width = screenWidth;
+  picture.height = screenHeight;
+  picture.pixels.assign(static_cast<std::size_t>(screenWidth) * static_cast<std::size_t>(screenHeight), 0);
+  std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+  const int visibleWidth = std::min(frame.Width, screenWidth - frame.Left);
+  for (const Pass& pass : frame.Interlace ? std::span<const Pass>(interlacedPasses)
+                                          : std::span<const Pass>(sequentialPasses)) {
+    for (int row = pass.first; row < frame.Height; row += pass.step) {
+      if (DGifGetLine(&gif, line.data(), frame.Width) == GIF_ERROR) return std::nullopt;
+      const int y = frame.Top + row;
+      if (y >= screenHeight) continue;
+      std::uint32_t* out = &picture.pixels[static_cast<std::size_t>(y) * screenWidth + frame.Left];
+      for (int x = 0; x < visibleWidth; ++x) {
+        const int index = line[x];
+        if (index == transparentIndex || index >= palette->ColorCount) continue;
+        const GifColorType& c = palette->Colors[index];
+        out[x] = 0xFF000000u | std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue;
+      }
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::optional<Picture> decodeGif(const Bytes& bytes, const DecodeLimits& limits) {
+  ByteReader reader(bytes.data(), bytes.size());
+  int error = 0;
+  // Reads the header, the logical screen and the global palette.
+  GifFile gif(DGifOpen(&reader, readBytes, &error));
+  if (!gif) return std::nullopt;
+  if (!fitsLimits(gif->SWidth, gif->SHeight, limits)) return std::nullopt;
+
+  int transparentIndex = NO_TRANSPARENT_COLOR;
+  while (true) {
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return std::nullopt;
+    if (record == IMAGE_DESC_RECORD_TYPE)
+      return decodeImage(*gif, reader, transparentIndex, limits);
+    if (record != EXTENSION_RECORD_TYPE) return std::nullopt;  // the trailer before any image
+
+    int code = 0;
+    GifByteType* block = nullptr;  // its length, then its bytes; null after the last
+    if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return std::nullopt;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+      // The last graphic control block before the image holds its transparency.
+      GraphicsControlBlock control;
+      transparentIndex = DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK
+                             ? control.TransparentColor
+                             : NO_TRANSPARENT_COLOR;
+    }
+    while (block)
+      if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return std::nullopt;
+  }
+}
+
+}  // namespace morvane::decoders

@@ -59,3 +59,22 @@ six -type Palette BMP3:bmp/six_4.bmp
 six -type Palette -compress RLE BMP3:bmp/six_rle8.bmp
 six -define bmp:subtype=RGB565 BMP:bmp/six_565.bmp
 six -alpha on BMP:bmp/six_v5_32.bmp
+
+# --- ICO ---
+# Three images of another encoder: 16x16 at 32 bits (red, a blue pixel at
+# 3,1 and a transparent one at 5,2), 32x32 at 4 bits (lime, yellow at 7,4)
+# and 256x256 at 1 bit (#204060, white at 9,5).
+icotmp=$(mktemp -d)
+convert -size 16x16 xc:red -fill blue -draw 'point 3,1' -alpha set -fill none -draw 'color 5,2 point' "$icotmp/16.png"
+convert -size 32x32 xc:lime -fill yellow -draw 'point 7,4' "$icotmp/32.png"
+convert -size 256x256 xc:'#204060' -fill white -draw 'point 9,5' "$icotmp/256.png"
+convert "$icotmp/16.png" "$icotmp/32.png" "$icotmp/256.png" ico/three_sizes.ico
+rm -r "$icotmp"
+
+# --- GIF ---
+# Ten rows of one colour each, stored interlaced (four passes).
+convert xc:red xc:lime xc:blue xc:yellow xc:cyan xc:magenta xc:white xc:black xc:'#808080' xc:'#FF8000' \
+  -append -scale 3x10\! -interlace GIF gif/ten_rows_interlaced.gif
+# A 3x2 frame with two transparent pixels at (2, 1) of a 5x4 screen.
+convert \( xc:red xc:none xc:blue +append \) \( xc:lime xc:white xc:none +append \) -append \
+  -repage 5x4+2+1 gif/offset_transparent.gif
