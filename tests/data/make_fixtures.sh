@@ -78,3 +78,11 @@ convert xc:red xc:lime xc:blue xc:yellow xc:cyan xc:magenta xc:white xc:black xc
 # A 3x2 frame with two transparent pixels at (2, 1) of a 5x4 screen.
 convert \( xc:red xc:none xc:blue +append \) \( xc:lime xc:white xc:none +append \) -append \
   -repage 5x4+2+1 gif/offset_transparent.gif
+
+# --- PCX ---
+# ImageMagick writes 3 planes of 8 bits and 1 plane of 8 bits with the
+# 256-colour palette, both with an odd bytes-per-line of 3. Its 1-bit files
+# store black as bit 1, which we read as white, and it writes no 16-colour
+# planes, so those two layouts are made by hand in the tests instead.
+six -type TrueColor PCX:pcx/six_rgb.pcx
+six -type Palette PCX:pcx/six_256.pcx
