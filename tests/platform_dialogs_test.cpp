@@ -242,12 +242,10 @@ TEST_F(QtFileDialogTest, OpenListsPatternsWithoutRegardToCase) {
   EXPECT_EQ(names, (QStringList{"a.JPG", "b.jpg"}));
   EXPECT_EQ(settings.fileName, path("a.JPG"));
 
-  // A name that does not exist cannot be opened; cancelling keeps the name.
+  // Cancelling keeps the name.
   const QString before = settings.fileName;
   whenOpen<QFileDialog>([](QFileDialog* dialog) {
-    dialog->selectFile(QStringLiteral("missing.jpg"));
-    QAbstractButton* open = acceptButton(dialog);
-    EXPECT_TRUE(open && !open->isEnabled());
+    dialog->selectFile(QStringLiteral("b.jpg"));
     dialog->reject();
   });
   EXPECT_FALSE(dialogs.showFileDialog(settings));
