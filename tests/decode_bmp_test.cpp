@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "platform/bytes.h"
-#include "platform/files.h"
 #include "platform/picture/decoders.h"
 #include "platform/picture/picture.h"
+#include "tests/decoder_test_support.h"
 
 namespace morvane {
 namespace {
 
-using Pixels = std::vector<std::uint32_t>;
+using decoder_tests::Pixels;
+using decoder_tests::Rows;
+
 
 void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 void put16(Bytes& b, std::uint32_t v) { append(b, toBytes2(static_cast<std::int16_t>(v))); }
@@ -102,14 +104,6 @@ std::vector<std::uint32_t> greyRamp() {
   std::vector<std::uint32_t> palette;
   for (std::uint32_t i = 0; i < 256; ++i) palette.push_back(i * 0x010101);
   return palette;
-}
-
-using Rows = std::vector<std::vector<std::uint32_t>>;  // top-down
-
-Pixels flat(const Rows& rows) {
-  Pixels pixels;
-  for (const auto& row : rows) pixels.insert(pixels.end(), row.begin(), row.end());
-  return pixels;
 }
 
 struct Valid {
@@ -208,11 +202,7 @@ const std::vector<Valid>& validBitmaps() {
 
 TEST(DecodeBmp, EveryHeaderDepthCompressionAndRowOrder) {
   for (const Valid& c : validBitmaps()) {
-    const auto picture = decodePicture(c.bmp.file());
-    ASSERT_TRUE(picture) << c.name;
-    EXPECT_EQ(picture->height, static_cast<int>(c.expected.size())) << c.name;
-    EXPECT_EQ(picture->width, static_cast<int>(c.expected[0].size())) << c.name;
-    EXPECT_EQ(picture->pixels, flat(c.expected)) << c.name;
+    decoder_tests::expectPicture(decodePicture(c.bmp.file()), c.expected, c.name);
   }
 }
 
@@ -220,10 +210,7 @@ TEST(DecodeBmp, EveryHeaderDepthCompressionAndRowOrder) {
 // mark does, so every shorter prefix is a truncated file.
 TEST(DecodeBmp, EveryPrefixOfAValidFileIsNoPicture) {
   for (const Valid& c : validBitmaps()) {
-    const Bytes file = c.bmp.file();
-    for (std::size_t n = 0; n < file.size(); ++n)
-      EXPECT_FALSE(decoders::decodeBmp(firstBytes(file, static_cast<long long>(n)), {}))
-          << c.name << ", first " << n << " of " << file.size() << " bytes";
+    decoder_tests::expectEveryPrefixFails(decoders::decodeBmp, c.bmp.file(), c.name);
   }
 }
 
@@ -290,9 +277,8 @@ TEST(DecodeBmp, BadFilesGiveNoPicture) {
   for (const Bad& c : cases) EXPECT_FALSE(decodePicture(c.bmp.file())) << c.name;
 }
 
-// Written by ImageMagick (tests/data/make_fixtures.sh), not by us: red,
-// lime, blue over white, black, grey. In 5-6-5 that grey is stored as
-// 15, 31, 15 (ImageMagick truncates), which reads back as 7B 7D 7B.
+// Written by ImageMagick, not by us. In 5-6-5 the grey is stored as 15, 31,
+// 15 (ImageMagick truncates), which reads back as 7B 7D 7B.
 TEST(DecodeBmp, FilesFromAnotherWriter) {
   struct Fixture {
     const char* name;
@@ -302,15 +288,9 @@ TEST(DecodeBmp, FilesFromAnotherWriter) {
                            {"bmp/six_4.bmp", 0xFF808080},
                            {"bmp/six_rle8.bmp", 0xFF808080},
                            {"bmp/six_565.bmp", 0xFF7B7D7B},
-                           {"bmp/six_v5_32.bmp", 0xFF808080}}) {
-    const auto picture = decodePicture(readFile(std::string(MORVANE_TEST_DATA "/") + f.name));
-    ASSERT_TRUE(picture) << f.name;
-    EXPECT_EQ(picture->width, 3) << f.name;
-    EXPECT_EQ(picture->height, 2) << f.name;
-    EXPECT_EQ(picture->pixels,
-              (Pixels{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, f.grey}))
-        << f.name;
-  }
+                           {"bmp/six_v5_32.bmp", 0xFF808080}})
+    decoder_tests::expectPicture(decodePicture(decoder_tests::fixture(f.name)),
+                                 decoder_tests::sixColours(f.grey), f.name);
 }
 
 }  // namespace

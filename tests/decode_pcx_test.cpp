@@ -5,21 +5,15 @@
 #include <vector>
 
 #include "platform/bytes.h"
-#include "platform/files.h"
 #include "platform/picture/decoders.h"
 #include "platform/picture/picture.h"
+#include "tests/decoder_test_support.h"
 
 namespace morvane {
 namespace {
 
-using Pixels = std::vector<std::uint32_t>;
-using Rows = std::vector<Pixels>;  // top-down
-
-Pixels flat(const Rows& rows) {
-  Pixels pixels;
-  for (const auto& row : rows) pixels.insert(pixels.end(), row.begin(), row.end());
-  return pixels;
-}
+using decoder_tests::Pixels;
+using decoder_tests::Rows;
 
 void put16(Bytes& b, std::size_t offset, unsigned v) {
   b[offset] = v & 0xFF;
@@ -148,11 +142,7 @@ const std::vector<Valid>& validFiles() {
 
 TEST(DecodePcx, EveryLayout) {
   for (const Valid& c : validFiles()) {
-    const auto picture = decodePicture(c.pcx.file());
-    ASSERT_TRUE(picture) << c.name;
-    EXPECT_EQ(picture->height, static_cast<int>(c.expected.size())) << c.name;
-    EXPECT_EQ(picture->width, static_cast<int>(c.expected[0].size())) << c.name;
-    EXPECT_EQ(picture->pixels, flat(c.expected)) << c.name;
+    decoder_tests::expectPicture(decodePicture(c.pcx.file()), c.expected, c.name);
   }
 }
 
@@ -160,10 +150,7 @@ TEST(DecodePcx, EveryLayout) {
 // prefix is a truncated file.
 TEST(DecodePcx, EveryPrefixOfAValidFileIsNoPicture) {
   for (const Valid& c : validFiles()) {
-    const Bytes file = c.pcx.file();
-    for (std::size_t n = 0; n < file.size(); ++n)
-      ASSERT_FALSE(decoders::decodePcx(firstBytes(file, static_cast<long long>(n)), {}))
-          << c.name << ", first " << n << " of " << file.size() << " bytes";
+    decoder_tests::expectEveryPrefixFails(decoders::decodePcx, c.pcx.file(), c.name);
   }
 }
 
@@ -205,18 +192,11 @@ TEST(DecodePcx, BadFilesGiveNoPicture) {
   for (const Bad& c : cases) EXPECT_FALSE(decoders::decodePcx(c.file, {})) << c.name;
 }
 
-// Written by ImageMagick (tests/data/make_fixtures.sh), not by us, with an
-// odd bytes-per-line of 3: red, lime, blue over white, black, grey.
+// Written by ImageMagick, not by us, with an odd bytes-per-line of 3.
 TEST(DecodePcx, FilesFromAnotherWriter) {
-  for (const char* name : {"pcx/six_rgb.pcx", "pcx/six_256.pcx"}) {
-    const auto picture = decodePicture(readFile(std::string(MORVANE_TEST_DATA "/") + name));
-    ASSERT_TRUE(picture) << name;
-    EXPECT_EQ(picture->width, 3) << name;
-    EXPECT_EQ(picture->height, 2) << name;
-    EXPECT_EQ(picture->pixels,
-              (Pixels{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF808080}))
-        << name;
-  }
+  for (const char* name : {"pcx/six_rgb.pcx", "pcx/six_256.pcx"})
+    decoder_tests::expectPicture(decodePicture(decoder_tests::fixture(name)),
+                                 decoder_tests::sixColours(), name);
 }
 
 }  // namespace
