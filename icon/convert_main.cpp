@@ -1,1 +1,191 @@
-int main() { return 2; }  // placeholder: being written
+// morvane-convert: the main window's conversion and save without a window.
+// The canvases start as a freshly started window's do and the same
+// conversion routines run on them, so the file written is byte for byte the
+// one that converting right after start-up and saving gives.
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "app/program_state.h"
+#include "icon/conversion.h"
+#include "platform/files.h"
+#include "platform/picture/picture.h"
+
+namespace morvane {
+namespace {
+
+enum ExitStatus { written = 0, badPicture = 1, usageError = 2, notWritten = 3 };
+
+constexpr std::string_view usage =
+    "usage: morvane-convert --format=16|32|16,32 [--second=PICTURE2] PICTURE OUTPUT.ico\n";
+
+constexpr std::string_view help =
+    "Turns PICTURE into a 24-bit Windows icon file, as the Morvane window does.\n"
+    "\n"
+    "  --format=16       one 16x16 image\n"
+    "  --format=32       one 32x32 image\n"
+    "  --format=16,32    a 16x16 and a 32x32 image in one file\n"
+    "  --second=PICTURE2 with --format=16,32: the picture for the 32x32 image\n"
+    "                    (without it both images come from PICTURE)\n"
+    "  --help            print this help\n"
+    "\n"
+    "Pictures may be BMP, JPEG, PNG, GIF, ICO, CUR or PCX files.\n"
+    "Exit status: 0 written, 1 a picture cannot be read or decoded, 2 usage error,\n"
+    "3 the icon file cannot be written (an existing file is left as it was).\n";
+
+enum class Format { size16, size32, both };
+
+struct Request {
+  Format format = Format::size16;
+  std::optional<std::string> second;
+  std::string picture;
+  std::string output;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+std::optional<Format> formatNamed(std::string_view value) {
+  if (value == "16") return Format::size16;
+  if (value == "32") return Format::size32;
+  if (value == "16,32") return Format::both;
+  return std::nullopt;
+}
+
+// A Request, or what is wrong with the arguments. "--" ends the options, so
+// a picture whose name starts with a dash can still be named.
+std::variant<Request, UsageError> parseArguments(const std::vector<std::string>& args) {
+  Request request;
+  bool formatGiven = false;
+  bool optionsEnded = false;
+  std::vector<std::string> names;
+  for (const std::string& arg : args) {
+    const std::string_view a = arg;
+    if (optionsEnded || a == "-" || !a.starts_with("-")) {
+      names.push_back(arg);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a.starts_with("--format=")) {
+      if (formatGiven) return UsageError{"--format is given twice"};
+      const auto format = formatNamed(a.substr(9));
+      if (!format) return UsageError{"unknown format \"" + arg.substr(9) + "\" (use 16, 32 or 16,32)"};
+      request.format = *format;
+      formatGiven = true;
+    } else if (a.starts_with("--second=")) {
+      if (request.second) return UsageError{"--second is given twice"};
+      if (a.size() == 9) return UsageError{"--second names no picture"};
+      request.second = arg.substr(9);
+    } else {
+      return UsageError{"unknown option " + arg};
+    }
+  }
+  if (!formatGiven) return UsageError{"--format is missing"};
+  if (request.second && request.format != Format::both)
+    return UsageError{"--second is only for --format=16,32"};
+  if (names.size() != 2)
+    return UsageError{names.size() < 2 ? "PICTURE and OUTPUT.ico are both needed"
+                                       : "too many names: only PICTURE and OUTPUT.ico"};
+  request.picture = names[0];
+  request.output = names[1];
+  return request;
+}
+
+std::filesystem::path pathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// Why readFile gave nothing for `name`.
+std::string whyUnreadable(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path path = pathOf(name);
+  const auto status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return "no such file";
+  if (std::filesystem::is_directory(status)) return "is a folder, not a picture";
+  const auto size = std::filesystem::file_size(path, error);
+  if (!error && size == 0) return "is empty";
+  if (!error && size > maxReadFileSize) return "is too large (over 256 MiB)";
+  return "cannot be read";
+}
+
+// The picture's bytes, or nothing after telling on standard error why they
+// cannot be used. Undecodable bytes are refused here, where the window would
+// quietly keep the canvas's earlier content: a script wants to know.
+std::optional<Bytes> readPicture(const std::string& name) {
+  Bytes bytes = readFile(name);
+  if (bytes.empty()) {
+    std::cerr << "morvane-convert: " << name << ": " << whyUnreadable(name) << "\n";
+    return std::nullopt;
+  }
+  if (!decodePicture(bytes)) {
+    std::cerr << "morvane-convert: " << name
+              << ": not a picture that can be decoded (BMP, JPEG, PNG, GIF, ICO, CUR or PCX), "
+                 "or damaged\n";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+int run(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help") {
+      std::cout << usage << "\n" << help;
+      return written;
+    }
+  }
+  const auto parsed = parseArguments(args);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    std::cerr << "morvane-convert: " << error->message << "\n" << usage;
+    return usageError;
+  }
+  const Request& request = std::get<Request>(parsed);
+
+  const std::optional<Bytes> first = readPicture(request.picture);
+  if (!first) return badPicture;
+  std::optional<Bytes> second = first;
+  if (request.second) {
+    second = readPicture(*request.second);
+    if (!second) return badPicture;
+  }
+
+  ProgramState state;
+  Surface canvas16 = icon::freshIconCanvas(16);
+  Surface canvas32 = icon::freshIconCanvas(32);
+  switch (request.format) {
+    case Format::size16: icon::convert16(state, *first, canvas16); break;
+    case Format::size32: icon::convert32(state, *first, canvas32); break;
+    case Format::both: icon::convertBoth(state, *first, *second, canvas16, canvas32); break;
+  }
+
+  if (!writeFile(request.output, state.outputIcon)) {
+    std::cerr << "morvane-convert: " << request.output
+              << ": cannot be written (any file of that name is left as it was)\n";
+    return notWritten;
+  }
+  return written;
+}
+
+}  // namespace
+}  // namespace morvane
+
+#ifdef _WIN32
+// Windows hands narrow arguments over in the ANSI code page; take them wide
+// and pass them on as UTF-8, which the file functions expect.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::u8string utf8 = std::filesystem::path(argv[i]).u8string();
+    args.emplace_back(utf8.begin(), utf8.end());
+  }
+  return morvane::run(args);
+}
+#else
+int main(int argc, char** argv) { return morvane::run(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

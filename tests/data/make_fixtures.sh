@@ -86,3 +86,15 @@ convert \( xc:red xc:none xc:blue +append \) \( xc:lime xc:white xc:none +append
 # planes, so those two layouts are made by hand in the tests instead.
 six -type TrueColor PCX:pcx/six_rgb.pcx
 six -type Palette PCX:pcx/six_256.pcx
+
+# --- Pictures to convert into icons ---
+# 24x24 colour ramps (red to blue downwards, plus black to lime rightwards),
+# so every icon pixel differs; 200x100 in four one-colour quadrants (red,
+# blue over lime, yellow), whose edges fall on icon pixel edges at 16 and
+# 32, so a squeeze is exact; and ImageMagick's built-in photo of a rose.
+convert -size 24x24 gradient:'#ff0000-#0000ff' \( -size 24x24 gradient:'#00ff00-#000000' -rotate 90 \) \
+  -compose plus -composite "${notime[@]}" -strip PNG24:pictures/pattern.png
+convert \( -size 100x50 xc:'#ff0000' -size 100x50 xc:'#0000ff' +append \) \
+  \( -size 100x50 xc:'#00ff00' -size 100x50 xc:'#ffff00' +append \) -append -type TrueColor \
+  BMP3:pictures/quadrants.bmp
+convert rose: -resize 200% -quality 90 -strip pictures/photo.jpg

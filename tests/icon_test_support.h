@@ -1,0 +1,26 @@
+#pragma once
+// Shared by the icon tests: the fixture pictures, and pixels read out of
+// pixel blocks.
+
+#include <string>
+
+#include "platform/bytes.h"
+#include "platform/colour.h"
+#include "platform/files.h"
+
+namespace morvane::testing {
+
+inline std::string picturePath(const std::string& name) {
+  return std::string(MORVANE_TEST_DATA) + "/pictures/" + name;
+}
+
+inline Bytes pictureBytes(const std::string& name) { return readFile(picturePath(name)); }
+
+// Pixel (x, y), 0-based from the top-left, of an n x n pixel block: rows
+// bottom-up, blue-green-red.
+inline Colour blockPixel(const Bytes& block, int n, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(n - 1 - y) * n + x) * 3;
+  return rgb(block.at(at + 2), block.at(at + 1), block.at(at));
+}
+
+}  // namespace morvane::testing
