@@ -7,4 +7,9 @@ scripts/install-deps.sh
 
 cmake --preset linux
 cmake --build --preset linux
-ctest --preset linux -j "$(nproc)"
+status=0
+ctest --preset linux -j "$(nproc)" || status=$?
+# The decoders under the fuzzer: every old crasher replayed, then a short run
+# of each target. Either failing fails the whole run.
+scripts/fuzz.sh --brief || status=$?
+exit "$status"

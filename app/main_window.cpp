@@ -6,6 +6,9 @@
 #include "app/about_window.h"
 #include "app/resources.h"
 #include "app/window_placement.h"
+#include "icon/conversion_handler.h"
+#include "icon/saving.h"
+#include "intake/picture_intake.h"
 #include "editor/editor_opening.h"
 
 namespace morvane {
@@ -31,6 +34,10 @@ MainWindow::MainWindow(ProgramState& state, UserDialogs& dialogs, QWidget* paren
   // The handlers, one line per control event.
   connect(ui.清除, &QPushButton::clicked, this, &MainWindow::clearClicked);
   connect(ui.关于软件, &QPushButton::clicked, this, &MainWindow::aboutClicked);
+  connect(&拖放对象1, &DropTarget::filesDropped, this, [this](const QString& text) { filesDropped(*this, text); });
+  connect(ui.选择图片, &QPushButton::clicked, this, [this] { selectPictureClicked(*this); });
+  connect(ui.转换, &QPushButton::clicked, this, [this] { convertClicked(*this); });
+  connect(ui.保存, &QPushButton::clicked, this, [this] { saveClicked(*this); });
   connect(ui.编辑, &QPushButton::clicked, this, [this] { editClicked(*this); });
 
   created();

@@ -1,0 +1,52 @@
+#include "intake/picture_intake.h"
+
+#include "app/main_window.h"
+#include "platform/files.h"
+
+namespace morvane {
+namespace {
+
+const QString pictureFilter =
+    QStringLiteral("图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png|所有文件(*.*)|*.*");
+
+Bytes readChosenFile(const FileDialog& dialog) { return readFile(dialog.fileName.toStdString()); }
+
+}  // namespace
+
+void filesDropped(MainWindow& window, const QString& text) {
+  // Several files dropped together come as one text; the first one is meant.
+  const QString name = text.section(QStringLiteral("\r\n"), 0, 0);
+  window.ui.图片框1->setPicture(readFile(name.toStdString()));
+}
+
+void selectPictureClicked(MainWindow& window) {
+  auto& ui = window.ui;
+  FileDialog& dialog = window.通用对话框1;
+  UserDialogs& dialogs = window.dialogs;
+
+  // Set on every press: saving leaves its own settings in the shared dialog.
+  // The file name is left as it is, so the dialog opens where it last was.
+  dialog.filter = pictureFilter;
+  dialog.kind = FileDialogKind::Open;
+  dialog.defaultExtension = QString();
+
+  if (!ui.单选框1->isChecked() && !ui.单选框2->isChecked() && !ui.单选框3->isChecked()) {
+    dialogs.messageBox(QStringLiteral("请先设置图标格式!"), MessageFlags::iconExclamation,
+                       QStringLiteral("警告"));
+    return;
+  }
+
+  if (ui.单选框3->isChecked()) {
+    dialogs.messageBox(QStringLiteral("即将打开欲转换为16x16格式的图像文件。"),
+                       MessageFlags::iconInformation, QStringLiteral("打开文件"));
+    if (dialogs.showFileDialog(dialog)) ui.图片框1->setPicture(readChosenFile(dialog));
+    dialogs.messageBox(QStringLiteral("即将打开欲转换为32x32格式的图像文件。"),
+                       MessageFlags::iconInformation, QStringLiteral("打开文件"));
+    if (dialogs.showFileDialog(dialog)) ui.位图画板2->setBackgroundPicture(readChosenFile(dialog));
+    return;
+  }
+
+  if (dialogs.showFileDialog(dialog)) ui.图片框1->setPicture(readChosenFile(dialog));
+}
+
+}  // namespace morvane

@@ -1,0 +1,20 @@
+#pragma once
+// Bringing pictures in: a file dropped on the preview box, or files chosen
+// in the open-file dialog (two of them in the two-size format). The bytes
+// are stored exactly as read; the preview box and the conversion decode
+// them.
+
+#include <QString>
+
+namespace morvane {
+
+class MainWindow;
+
+// 拖放对象1's files-dropped event: the text is one path, or every path
+// followed by CR LF when several files were dropped together.
+void filesDropped(MainWindow& window, const QString& text);
+
+// 选择图片 clicked.
+void selectPictureClicked(MainWindow& window);
+
+}  // namespace morvane

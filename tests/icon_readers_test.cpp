@@ -1,0 +1,88 @@
+// Every saved icon read back by readers we did not write: Qt's own ICO
+// reader and icotool (icoutils). They must see the sizes, 24 bits per pixel
+// and the very pixels of the previews.
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "icon_test_support.h"
+#include "main_window_driver.h"
+
+namespace morvane::testing {
+namespace {
+
+// Compares every pixel; readers give alpha, which must be opaque.
+void expectSamePixels(const QImage& read, const QImage& preview) {
+  ASSERT_EQ(read.size(), preview.size());
+  for (int y = 0; y < read.height(); ++y)
+    for (int x = 0; x < read.width(); ++x) {
+      const QRgb got = read.pixel(x, y);
+      ASSERT_EQ(qAlpha(got), 255) << x << "," << y;
+      ASSERT_EQ(got & 0xFFFFFF, preview.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+    }
+}
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0) {
+    ADD_FAILURE() << program.toStdString() << " failed: "
+                  << process.readAllStandardError().toStdString();
+    return {};
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(IconReaders, SeeTheSizesDepthAndPixelsOfThePreviews) {
+  struct Case {
+    const char* format;
+    std::vector<int> sizes;
+  };
+  for (const Case& c : {Case{"16", {16}}, Case{"32", {32}}, Case{"16,32", {16, 32}}}) {
+    SCOPED_TRACE(c.format);
+    QTemporaryDir folder;
+    StartedWindow w;
+    w.convert(c.format, fixture("photo.jpg"), fixture("quadrants.bmp"));
+    std::vector<QImage> previews;
+    for (const int n : c.sizes)
+      previews.push_back((n == 16 ? w.ui.图标画板1 : w.ui.图标画板2)->grab().toImage());
+    const QString saved = folder.filePath("saved.ico");
+    w.dialogs.fileAnswers = {saved};
+    StartedWindow::click(w.ui.保存);
+    ASSERT_TRUE(QFile::exists(saved));
+
+    QImageReader reader(saved, "ico");
+    ASSERT_EQ(reader.imageCount(), static_cast<int>(c.sizes.size()));
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      ASSERT_TRUE(reader.jumpToImage(static_cast<int>(i)));
+      const QImage image = reader.read();
+      ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+      EXPECT_EQ(image.size(), QSize(c.sizes[i], c.sizes[i]));
+      expectSamePixels(image, previews[i]);
+    }
+
+    QString listing;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i)
+      listing += QStringLiteral("--icon --index=%1 --width=%2 --height=%2 --bit-depth=24 --palette-size=0\n")
+                     .arg(i + 1)
+                     .arg(c.sizes[i]);
+    EXPECT_EQ(run("icotool", {"-l", saved}), listing);
+
+    const QString extracted = folder.filePath("extracted");
+    ASSERT_TRUE(QDir().mkpath(extracted));
+    run("icotool", {"-x", "-o", extracted, saved});
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      const QString png = QStringLiteral("%1/saved_%2_%3x%3x24.png").arg(extracted).arg(i + 1).arg(c.sizes[i]);
+      const QImage image(png);
+      ASSERT_FALSE(image.isNull()) << png.toStdString();
+      expectSamePixels(image.convertToFormat(QImage::Format_ARGB32), previews[i]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvane::testing
