@@ -50,7 +50,7 @@ void expectQuadrants(const std::optional<Picture>& picture, int width, int heigh
 TEST(DecodeJpeg, ColourGreyProgressiveAndCmyk) {
   expectQuadrants(decodePicture(fixture("colour.jpg")), 32, 16, stored);
   expectQuadrants(decodeJpeg(fixture("progressive.jpg"), {}), 32, 16, stored);
-  // Adobe CMYK, stored inverted, made RGB by multiplying by the black.
+  // CMYK, stored inverted, made RGB by multiplying by the black.
   expectQuadrants(decodeJpeg(fixture("cmyk.jpg"), {}), 32, 16, stored);
 
   const std::optional<Picture> grey = decodeJpeg(fixture("grey.jpg"), {});

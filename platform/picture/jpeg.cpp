@@ -67,11 +67,11 @@ std::uint8_t times(unsigned a, unsigned b) {
   return static_cast<std::uint8_t>((a * b + 127) / 255);
 }
 
-// Adobe files store CMYK inverted (255 is no ink); others store ink.
-std::uint32_t cmykPixel(const JSAMPLE* s, bool inverted) {
-  const unsigned c = s[0], m = s[1], y = s[2], k = s[3];
-  if (inverted) return rgbPixel(times(c, k), times(m, k), times(y, k));
-  return rgbPixel(times(255 - c, 255 - k), times(255 - m, 255 - k), times(255 - y, 255 - k));
+// CMYK JPEGs store their samples inverted (255 is no ink), as the Adobe
+// files that nearly all of them are; libjpeg writes them so too.
+std::uint32_t cmykPixel(const JSAMPLE* s) {
+  const unsigned k = s[3];
+  return rgbPixel(times(s[0], k), times(s[1], k), times(s[2], k));
 }
 
 // Decodes into `picture` (empty on entry); false on any libjpeg error.
@@ -117,7 +117,6 @@ bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLim
   JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(
       reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
       cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components), 1);
-  const bool inverted = cinfo->saw_Adobe_marker;
   std::uint32_t* pixels = picture->pixels.data();
   while (cinfo->output_scanline < cinfo->output_height) {
     const std::ptrdiff_t y = cinfo->output_scanline;
@@ -125,7 +124,7 @@ bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLim
     const JSAMPLE* sample = row[0];
     std::ptrdiff_t at = layout.start + y * layout.stepY;
     for (int x = 0; x < width; ++x, at += layout.stepX) {
-      pixels[at] = cmyk ? cmykPixel(sample, inverted) : rgbPixel(sample[0], sample[1], sample[2]);
+      pixels[at] = cmyk ? cmykPixel(sample) : rgbPixel(sample[0], sample[1], sample[2]);
       sample += cmyk ? 4 : 3;
     }
   }
