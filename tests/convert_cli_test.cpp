@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,10 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 class ConvertCli : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Other builds may run the same test at the same time.
     dir = fs::path(::testing::TempDir()) /
-          (std::string("morvane_cli_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          ("morvane_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+           "_" + std::to_string(std::random_device{}()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
