@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   morvane::installTranslations(app);
+  morvane::installChineseFont();
 
   // Declared first, so it is released last, after every window: this is
   // the clean-up of the program state.

@@ -1,6 +1,7 @@
 #include "app/translations.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -14,6 +15,15 @@ bool installTranslations(QApplication& app) {
     return false;
   }
   return QApplication::installTranslator(translator);
+}
+
+void installChineseFont() {
+#ifndef _WIN32
+  QFont font = QApplication::font();
+  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                    font.family()});
+  QApplication::setFont(font);
+#endif
 }
 
 }  // namespace morvane

@@ -9,4 +9,10 @@ namespace morvane {
 // translation is not installed (the program still runs, in English there).
 bool installTranslations(QApplication& app);
 
+// Gives every control a Chinese face where the desktop's default may be a
+// Latin one (Linux in a non-Chinese locale): Latin faces set the digits
+// wider, and captions such as "32×32" would no longer fit their controls.
+// Windows' default GUI font fits them already and is kept.
+void installChineseFont();
+
 }  // namespace morvane
