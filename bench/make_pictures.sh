@@ -1,0 +1,41 @@
+#!/bin/bash
+# Makes the benchmark pictures in FOLDER (once: existing files are kept):
+# photo-like content (fractal plasma with fine grain, not flat colour), so
+# the codecs work as hard as on real photos.
+#   photo.jpg      6000x4000 JPEG, quality 90
+#   photo_rgb.png  the same as an RGB PNG, photo_rgba.png with varying alpha
+#   photo.pcx      the same as a 24-bit PCX
+#   square.png     1024x1024 PNG
+#   small.jpg      120x120 JPEG, quality 90
+#   big.gif        4000x4000 GIF (256 colours), big.bmp 4000x4000 24-bit BMP
+#   icon.ico       a 256x256 32-bit icon with alpha and 48, 32, 16 below it
+set -euo pipefail
+folder=${1:?usage: make_pictures.sh FOLDER}
+mkdir -p "$folder"
+cd "$folder"
+# The real ImageMagick, not a wrapper script in front of it.
+im=${MAGICK:-$(command -v magick || true)}
+[ -n "$im" ] || im=/usr/bin/convert
+
+make() {  # make NAME COMMAND...: runs the command unless NAME exists
+  local name=$1
+  shift
+  [ -s "$name" ] && return
+  echo "making $folder/$name" >&2
+  "$@"
+}
+
+make base.miff "$im" -size 6000x4000 -seed 7 plasma:fractal -blur 0x1 \
+  -seed 7 -attenuate 0.25 +noise Gaussian base.miff
+make photo.jpg "$im" base.miff -quality 90 -sampling-factor 2x2 photo.jpg
+make photo_rgb.png "$im" base.miff -define png:compression-level=6 PNG24:photo_rgb.png
+make photo_rgba.png "$im" base.miff \( -size 4000x6000 gradient:white-gray20 -rotate 90 \) \
+  -alpha off -compose CopyOpacity -composite -define png:compression-level=6 PNG32:photo_rgba.png
+make photo.pcx "$im" base.miff -type TrueColor photo.pcx
+make square.png "$im" base.miff -resize 1024x1024! PNG24:square.png
+make small.jpg "$im" base.miff -resize 120x120! -quality 90 small.jpg
+make big.gif "$im" base.miff -resize 4000x4000! +dither -colors 256 big.gif
+make big.bmp "$im" base.miff -resize 4000x4000! -type TrueColor BMP3:big.bmp
+make icon.ico "$im" base.miff -resize 256x256! \( +clone -channel A -fx 'hypot(i-128,j-128)<120?1:0.4' +channel \) \
+  -delete 0 -define icon:auto-resize=256,48,32,16 icon.ico
+rm -f base.miff.keep

@@ -1,0 +1,155 @@
+// The windows in-process, under the offscreen platform: a huge photo
+// dropped until the preview box shows it, "转　　换" in the two-size format
+// until both previews are drawn, the editor's grid and a stroke across it,
+// and the main window's first paint against a bare window of its size.
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+#include "app/main_window.h"
+#include "bench/bench_pictures.h"
+#include "editor/editor_window.h"
+#include "editor/grid.h"
+#include "editor/painting.h"
+#include "platform/user_dialogs.h"
+
+namespace morvane::bench {
+namespace {
+
+// No dialog is ever shown here.
+class NoDialogs : public UserDialogs {
+ public:
+  int messageBox(const QString&, int, const QString&) override { return 0; }
+  bool showFileDialog(FileDialog&) override { return false; }
+  bool chooseColour(Colour*) override { return false; }
+};
+
+struct Window {
+  ProgramState state;
+  NoDialogs dialogs;
+  MainWindow window{state, dialogs};
+  Window() {
+    window.show();
+    QApplication::processEvents();
+  }
+};
+
+void dropFile(QWidget* target, const QString& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &dropped);
+}
+
+void dropPhoto(benchmark::State& state) {
+  Window w;
+  const QString path = QString::fromStdString(picturePath("photo.jpg"));
+  for (auto _ : state) {
+    dropFile(w.window.ui.图片框1, path);
+    w.window.ui.图片框1->repaint();
+  }
+  if (w.window.ui.图片框1->picture().empty()) state.SkipWithError("the photo did not arrive");
+}
+
+void convertPhotoBoth(benchmark::State& state) {
+  Window w;
+  auto& ui = w.window.ui;
+  ui.单选框3->setChecked(true);
+  ui.图片框1->setPicture(pictureBytes("photo.jpg"));
+  ui.位图画板2->setBackgroundPicture(pictureBytes("photo.jpg"));
+  for (auto _ : state) {
+    ui.转换->click();
+    ui.图标画板1->repaint();
+    ui.图标画板2->repaint();
+  }
+  if (w.state.icon32.empty()) state.SkipWithError("nothing converted");
+}
+
+// Opens the editor from 编辑 over a two-size conversion of the 120x120
+// photo and runs `work` on it while it is open.
+void withEditor(const std::function<void(EditorWindow&)>& work) {
+  Window w;
+  auto& ui = w.window.ui;
+  ui.单选框3->setChecked(true);
+  ui.图片框1->setPicture(pictureBytes("small.jpg"));
+  ui.位图画板2->setBackgroundPicture(pictureBytes("small.jpg"));
+  ui.转换->click();
+  QTimer::singleShot(0, [&] {
+    if (auto* editor = qobject_cast<EditorWindow*>(QApplication::activeModalWidget())) {
+      work(*editor);
+      editor->close();
+    }
+  });
+  ui.编辑->click();
+}
+
+void gridOf(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  withEditor([&](EditorWindow& editor) {
+    for (auto _ : state) {
+      drawGrid(*editor.ui.画板1, editor.state, size);
+      editor.ui.画板1->repaint();
+    }
+  });
+}
+
+// A press at the top-left cell, a move over every pixel of the diagonal,
+// the release.
+void strokeAcrossGrid(benchmark::State& state) {
+  withEditor([&](EditorWindow& editor) {
+    for (auto _ : state) {
+      gridPressed(editor, 0, 0);
+      for (int i = 1; i < gridSide; ++i) gridMoved(editor, i, i);
+      gridReleased(editor);
+      editor.ui.画板1->repaint();
+    }
+  });
+}
+
+void firstPaintMain(benchmark::State& state) {
+  for (auto _ : state) {
+    Window w;
+    w.window.repaint();
+  }
+}
+
+void firstPaintMinimal(benchmark::State& state) {
+  QSize size;
+  {
+    Window w;
+    size = w.window.size();
+  }
+  for (auto _ : state) {
+    QWidget window;
+    window.resize(size);
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+  }
+}
+
+[[maybe_unused]] const bool registered = [] {
+  benchmark::RegisterBenchmark("window/dropPhoto6000x4000", dropPhoto)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("window/convertBothPhoto6000x4000", convertPhotoBoth)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("editor/drawGrid", gridOf)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("editor/strokeAcrossGrid", strokeAcrossGrid)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("window/firstPaint/main", firstPaintMain)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("window/firstPaint/minimal", firstPaintMinimal)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace
+}  // namespace morvane::bench
