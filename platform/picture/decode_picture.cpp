@@ -2,6 +2,7 @@
 
 #include "platform/picture/decoders.h"
 #include "platform/picture/picture.h"
+#include "platform/picture/row_sink.h"
 
 namespace morvane {
 namespace {
@@ -34,18 +35,22 @@ bool fitsLimits(std::int64_t width, std::int64_t height, const DecodeLimits& lim
          width * height <= limits.maxPixels;
 }
 
-std::optional<Picture> decodePicture(const Bytes& bytes, const DecodeLimits& limits) {
+bool decodePictureRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
   using namespace decoders;
   // Strong signatures first; the icon and PCX signatures are weak.
-  if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) return decodePng(bytes, limits);
-  if (startsWith(bytes, {0xFF, 0xD8})) return decodeJpeg(bytes, limits);
+  if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) return decodePngRows(bytes, limits, sink);
+  if (startsWith(bytes, {0xFF, 0xD8})) return decodeJpegRows(bytes, limits, sink);
   if (startsWithText(bytes, "GIF87a") || startsWithText(bytes, "GIF89a"))
-    return decodeGif(bytes, limits);
-  if (startsWithText(bytes, "BM")) return decodeBmp(bytes, limits);
+    return decodeGifRows(bytes, limits, sink);
+  if (startsWithText(bytes, "BM")) return decodeBmpRows(bytes, limits, sink);
   if (startsWith(bytes, {0, 0, 1, 0}) || startsWith(bytes, {0, 0, 2, 0}))
-    return decodeIco(bytes, limits);
-  if (looksLikePcx(bytes)) return decodePcx(bytes, limits);
-  return std::nullopt;
+    return decodeIcoRows(bytes, limits, sink);
+  if (looksLikePcx(bytes)) return decodePcxRows(bytes, limits, sink);
+  return false;
+}
+
+std::optional<Picture> decodePicture(const Bytes& bytes, const DecodeLimits& limits) {
+  return decodeWhole(decodePictureRows, bytes, limits);
 }
 
 }  // namespace morvane

@@ -58,12 +58,11 @@ std::uint32_t channel(std::uint32_t pixel, const ChannelMask& c) {
 
 class Pixels {
  public:
-  Pixels(const Format& format, Picture& picture) : format_(format), picture_(picture) {}
+  explicit Pixels(const Format& format) : format_(format) {}
 
   // File rows are bottom-up unless the header said otherwise.
-  std::uint32_t* row(std::int64_t fileRow) {
-    const std::int64_t y = format_.topDown ? fileRow : format_.height - 1 - fileRow;
-    return picture_.pixels.data() + y * format_.width;
+  int pictureRow(std::int64_t fileRow) const {
+    return static_cast<int>(format_.topDown ? fileRow : format_.height - 1 - fileRow);
   }
 
   bool indexed(std::uint32_t* out, std::uint32_t index) const {
@@ -82,16 +81,15 @@ class Pixels {
 
  private:
   const Format& format_;
-  Picture& picture_;
 };
 
-bool decodeRows(const Format& format, const std::uint8_t* data, Picture& picture, Alpha alpha) {
-  Pixels pixels(format, picture);
+bool decodeRows(const Format& format, const std::uint8_t* data, Alpha alpha,
+                std::vector<std::uint32_t>& out, RowSink& sink) {
+  Pixels pixels(format);
   const std::uint64_t stride = rowBytes(format.width, format.bitsPerPixel);
   const int bits = format.bitsPerPixel;
   for (std::int64_t r = 0; r < format.height; ++r) {
     const std::uint8_t* in = data + static_cast<std::uint64_t>(r) * stride;
-    std::uint32_t* out = pixels.row(r);
     for (std::int64_t x = 0; x < format.width; ++x) {
       switch (bits) {
         case 1:
@@ -100,7 +98,7 @@ bool decodeRows(const Format& format, const std::uint8_t* data, Picture& picture
           // Indices are packed from the high bits of each byte.
           const std::uint64_t bit = static_cast<std::uint64_t>(x) * bits;
           const unsigned index = (in[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-          if (!pixels.indexed(out + x, index)) return false;
+          if (!pixels.indexed(&out[x], index)) return false;
           break;
         }
         case 16:
@@ -116,15 +114,18 @@ bool decodeRows(const Format& format, const std::uint8_t* data, Picture& picture
                                  alpha);
       }
     }
+    sink.row(pixels.pictureRow(r), out.data());
   }
   return true;
 }
 
 // RLE8 and RLE4: pairs of (count, value); a count of 0 escapes to end of
 // line (0), end of bitmap (1), a delta (2, then dx and dy) or a literal of
-// `value` pixels padded to a 16-bit boundary. Rows are always bottom-up.
-bool decodeRle(const Format& format, const std::uint8_t* data, std::size_t size, Picture& picture) {
-  Pixels pixels(format, picture);
+// `value` pixels padded to a 16-bit boundary. Rows are always bottom-up and
+// the cursor only moves on, so each row is given once the cursor leaves it.
+bool decodeRle(const Format& format, const std::uint8_t* data, std::size_t size,
+               std::vector<std::uint32_t>& out, RowSink& sink) {
+  Pixels pixels(format);
   const bool four = format.compression == Compression::rle4;
   // Some writers encode a row's padding too, so a row may be written up to
   // its padded width; what lies past the picture's width is dropped.
@@ -132,15 +133,24 @@ bool decodeRle(const Format& format, const std::uint8_t* data, std::size_t size,
       rowBytes(format.width, format.bitsPerPixel) * 8 / static_cast<unsigned>(format.bitsPerPixel));
   ByteReader in(data, size);
   std::int64_t x = 0, y = 0;
+  const std::uint32_t skipped = format.palette[0];
+  // Gives the cursor's row and the rows before `to` that nothing wrote.
+  const auto moveTo = [&](std::int64_t to) {
+    for (; y < std::min(to, format.height); ++y) {
+      sink.row(pixels.pictureRow(y), out.data());
+      std::fill(out.begin(), out.end(), skipped);
+    }
+    y = to;
+  };
   const auto fits = [&](std::int64_t n) { return y < format.height && x + n <= rowEnd; };
   // Writes n pixels at the cursor, the i-th of index indexAt(i).
   const auto write = [&](int n, auto indexAt) {
     if (!fits(n)) return false;
-    std::uint32_t* out = pixels.row(y);
     for (int i = 0; i < n; ++i, ++x)
-      if (x < format.width && !pixels.indexed(out + x, indexAt(i))) return false;
+      if (x < format.width && !pixels.indexed(&out[x], indexAt(i))) return false;
     return true;
   };
+  std::fill(out.begin(), out.end(), skipped);
   while (true) {
     const auto count = in.u8();
     const auto value = in.u8();
@@ -154,17 +164,19 @@ bool decodeRle(const Format& format, const std::uint8_t* data, std::size_t size,
     switch (*value) {
       case 0:
         x = 0;
-        if (++y > format.height) return false;
+        if (y + 1 > format.height) return false;
+        moveTo(y + 1);
         break;
       case 1:
+        moveTo(format.height);
         return true;
       case 2: {
         const auto dx = in.u8();
         const auto dy = in.u8();
         if (!dx || !dy) return false;
         x += *dx;
-        y += *dy;
-        if (!fits(0)) return false;
+        if (y + *dy >= format.height || x > rowEnd) return false;
+        moveTo(y + *dy);
         break;
       }
       default: {
@@ -269,26 +281,27 @@ std::optional<Format> readFormat(ByteReader& reader, std::size_t paletteEnd) {
   return format;
 }
 
-std::optional<Picture> decodePixels(const Format& format, const std::uint8_t* data,
-                                    std::size_t size, const DecodeLimits& limits, Alpha alpha) {
-  if (!fitsLimits(format.width, format.height, limits)) return std::nullopt;
+bool decodePixelRows(const Format& format, const std::uint8_t* data, std::size_t size,
+                     const DecodeLimits& limits, Alpha alpha, RowSink& sink) {
+  if (!fitsLimits(format.width, format.height, limits)) return false;
   const bool rle =
       format.compression == Compression::rle8 || format.compression == Compression::rle4;
-  if (format.bitsPerPixel <= 8 && format.palette.empty()) return std::nullopt;
+  if (format.bitsPerPixel <= 8 && format.palette.empty()) return false;
   if (!rle &&
       rowBytes(format.width, format.bitsPerPixel) * static_cast<std::uint64_t>(format.height) >
           size)
-    return std::nullopt;
+    return false;
 
-  Picture picture;
-  picture.width = static_cast<int>(format.width);
-  picture.height = static_cast<int>(format.height);
-  picture.pixels.assign(static_cast<std::size_t>(format.width * format.height),
-                        rle ? format.palette[0] : opaque);
-  const bool decoded =
-      rle ? decodeRle(format, data, size, picture) : decodeRows(format, data, picture, alpha);
-  if (!decoded) return std::nullopt;
-  return picture;
+  if (!sink.begin({static_cast<int>(format.width), static_cast<int>(format.height)})) return false;
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(format.width), opaque);
+  return rle ? decodeRle(format, data, size, row, sink) : decodeRows(format, data, alpha, row, sink);
+}
+
+std::optional<Picture> decodePixels(const Format& format, const std::uint8_t* data,
+                                    std::size_t size, const DecodeLimits& limits, Alpha alpha) {
+  PictureSink sink(limits);
+  if (!decodePixelRows(format, data, size, limits, alpha, sink)) return std::nullopt;
+  return std::move(sink.picture);
 }
 
 }  // namespace morvane::dib

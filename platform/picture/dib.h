@@ -21,6 +21,7 @@
 
 #include "platform/picture/byte_reader.h"
 #include "platform/picture/picture.h"
+#include "platform/picture/row_sink.h"
 
 namespace morvane::dib {
 
@@ -73,5 +74,8 @@ enum class Alpha { opaque, fromPixels };
 std::optional<Picture> decodePixels(const Format& format, const std::uint8_t* data,
                                     std::size_t size, const DecodeLimits& limits,
                                     Alpha alpha = Alpha::opaque);
+// The same, row by row into `sink`; false where decodePixels gives none.
+bool decodePixelRows(const Format& format, const std::uint8_t* data, std::size_t size,
+                     const DecodeLimits& limits, Alpha alpha, RowSink& sink);
 
 }  // namespace morvane::dib

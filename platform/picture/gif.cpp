@@ -43,70 +43,73 @@ constexpr Pass sequentialPasses[] = {{0, 1}};
 
 // After the image descriptor (giflib has read it and the LZW minimum code
 // size after it) come the image's lines.
-std::optional<Picture> decodeImage(GifFileType& gif, const ByteReader& reader, int transparentIndex,
-                                   const DecodeLimits& limits) {
-  if (DGifGetImageDesc(&gif) == GIF_ERROR) return std::nullopt;
+bool decodeImage(GifFileType& gif, const ByteReader& reader, int transparentIndex,
+                 const DecodeLimits& limits, RowSink& sink) {
+  if (DGifGetImageDesc(&gif) == GIF_ERROR) return false;
   // giflib accepts code sizes of 0 and 1, which no image can have: 2 is the
   // least (even for two colours). 8 is the most, whichever giflib we have.
   const std::uint8_t codeSize = reader.current()[-1];
-  if (codeSize < 2 || codeSize > 8) return std::nullopt;
+  if (codeSize < 2 || codeSize > 8) return false;
 
   const GifImageDesc& frame = gif.Image;
   // Zero-size and oversized frames are refused before the line buffer exists.
-  if (!fitsLimits(frame.Width, frame.Height, limits)) return std::nullopt;
+  if (!fitsLimits(frame.Width, frame.Height, limits)) return false;
   const int screenWidth = gif.SWidth, screenHeight = gif.SHeight;
   // A frame wholly off the screen has nothing to show.
-  if (frame.Left >= screenWidth || frame.Top >= screenHeight) return std::nullopt;
+  if (frame.Left >= screenWidth || frame.Top >= screenHeight) return false;
   const ColorMapObject* palette = frame.ColorMap ? frame.ColorMap : gif.SColorMap;
-  if (!palette) return std::nullopt;
+  if (!palette) return false;
 
   // Outside the frame, the transparent index and indices past the palette
-  // (the file says no colour there) the canvas underneath shows.
-  Picture picture;
-  picture.width = screenWidth;
-  picture.height = screenHeight;
-  picture.pixels.assign(static_cast<std::size_t>(screenWidth) * static_cast<std::size_t>(screenHeight), 0);
+  // (the file says no colour there) the canvas underneath shows: the rows
+  // above and below the frame are never given.
+  if (!sink.begin({screenWidth, screenHeight})) return false;
   std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+  std::vector<std::uint32_t> screenRow(static_cast<std::size_t>(screenWidth), 0);
   const int visibleWidth = std::min(frame.Width, screenWidth - frame.Left);
   for (const Pass& pass : frame.Interlace ? std::span<const Pass>(interlacedPasses)
                                           : std::span<const Pass>(sequentialPasses)) {
     for (int row = pass.first; row < frame.Height; row += pass.step) {
-      if (DGifGetLine(&gif, line.data(), frame.Width) == GIF_ERROR) return std::nullopt;
+      if (DGifGetLine(&gif, line.data(), frame.Width) == GIF_ERROR) return false;
       const int y = frame.Top + row;
       if (y >= screenHeight) continue;
-      std::uint32_t* out = &picture.pixels[static_cast<std::size_t>(y) * screenWidth + frame.Left];
+      std::uint32_t* out = &screenRow[static_cast<std::size_t>(frame.Left)];
       for (int x = 0; x < visibleWidth; ++x) {
         const int index = line[x];
-        if (index == transparentIndex || index >= palette->ColorCount) continue;
+        if (index == transparentIndex || index >= palette->ColorCount) {
+          out[x] = 0;
+          continue;
+        }
         const GifColorType& c = palette->Colors[index];
         out[x] = 0xFF000000u | std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue;
       }
+      sink.row(y, screenRow.data());
     }
   }
-  return picture;
+  return true;
 }
 
 }  // namespace
 
-std::optional<Picture> decodeGif(const Bytes& bytes, const DecodeLimits& limits) {
+bool decodeGifRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
   ByteReader reader(bytes.data(), bytes.size());
   int error = 0;
   // Reads the header, the logical screen and the global palette.
   GifFile gif(DGifOpen(&reader, readBytes, &error));
-  if (!gif) return std::nullopt;
-  if (!fitsLimits(gif->SWidth, gif->SHeight, limits)) return std::nullopt;
+  if (!gif) return false;
+  if (!fitsLimits(gif->SWidth, gif->SHeight, limits)) return false;
 
   int transparentIndex = NO_TRANSPARENT_COLOR;
   while (true) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return std::nullopt;
+    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return false;
     if (record == IMAGE_DESC_RECORD_TYPE)
-      return decodeImage(*gif, reader, transparentIndex, limits);
-    if (record != EXTENSION_RECORD_TYPE) return std::nullopt;  // the trailer before any image
+      return decodeImage(*gif, reader, transparentIndex, limits, sink);
+    if (record != EXTENSION_RECORD_TYPE) return false;  // the trailer before any image
 
     int code = 0;
     GifByteType* block = nullptr;  // its length, then its bytes; null after the last
-    if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return std::nullopt;
+    if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return false;
     if (code == GRAPHICS_EXT_FUNC_CODE && block) {
       // The last graphic control block before the image holds its transparency.
       GraphicsControlBlock control;
@@ -115,8 +118,12 @@ std::optional<Picture> decodeGif(const Bytes& bytes, const DecodeLimits& limits)
                              : NO_TRANSPARENT_COLOR;
     }
     while (block)
-      if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return std::nullopt;
+      if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return false;
   }
+}
+
+std::optional<Picture> decodeGif(const Bytes& bytes, const DecodeLimits& limits) {
+  return decodeWhole(decodeGifRows, bytes, limits);
 }
 
 }  // namespace morvane::decoders

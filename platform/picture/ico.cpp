@@ -117,9 +117,9 @@ std::optional<Picture> decodeBitmapEntry(const Entry& e, const DecodeLimits& lim
   return picture;
 }
 
-}  // namespace
-
-std::optional<Picture> decodeIco(const Bytes& bytes, const DecodeLimits& limits) {
+// Icon images are at most 256 x 256, and whether alpha or the mask counts
+// is known only after every pixel: each is decoded whole.
+std::optional<Picture> decodeChosenIco(const Bytes& bytes, const DecodeLimits& limits) {
   ByteReader r(bytes.data(), bytes.size());
   const auto reserved = r.u16();
   const auto type = r.u16();
@@ -160,6 +160,17 @@ std::optional<Picture> decodeIco(const Bytes& bytes, const DecodeLimits& limits)
       chosen = &e;
   }
   return chosen->png ? decodePngEntry(*chosen, limits) : decodeBitmapEntry(*chosen, limits);
+}
+
+}  // namespace
+
+bool decodeIcoRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
+  std::optional<Picture> picture = decodeChosenIco(bytes, limits);
+  return picture && sink.whole(std::move(*picture));
+}
+
+std::optional<Picture> decodeIco(const Bytes& bytes, const DecodeLimits& limits) {
+  return decodeChosenIco(bytes, limits);
 }
 
 }  // namespace morvane::decoders

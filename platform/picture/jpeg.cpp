@@ -50,6 +50,25 @@ bool chooseScale(jpeg_decompress_struct* cinfo, const DecodeLimits& limits) {
   return false;
 }
 
+// The smallest of 1/8, 2/8 ... 7/8 whose output is still at least `wanted`
+// in both directions (stored, not upright) and fits the limits; where none
+// is, or the full size is wanted, the largest power-of-two scale that fits.
+// The codec then averages in the DCT, at a fraction of the full cost.
+bool chooseScale(jpeg_decompress_struct* cinfo, PictureSize wanted, const DecodeLimits& limits) {
+  const bool full = static_cast<JDIMENSION>(std::max(wanted.width, 0)) >= cinfo->image_width &&
+                    static_cast<JDIMENSION>(std::max(wanted.height, 0)) >= cinfo->image_height;
+  for (unsigned eighths = 1; !full && eighths < 8; ++eighths) {
+    cinfo->scale_num = eighths;
+    cinfo->scale_denom = 8;
+    jpeg_calc_output_dimensions(cinfo);
+    if (cinfo->output_width >= static_cast<JDIMENSION>(std::max(wanted.width, 1)) &&
+        cinfo->output_height >= static_cast<JDIMENSION>(std::max(wanted.height, 1)) &&
+        fitsLimits(cinfo->output_width, cinfo->output_height, limits))
+      return true;
+  }
+  return chooseScale(cinfo, limits);
+}
+
 int orientationOf(const jpeg_decompress_struct& cinfo) {
   for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker; marker = marker->next) {
     if (marker->marker != JPEG_APP0 + 1) continue;
@@ -74,9 +93,12 @@ std::uint32_t cmykPixel(const JSAMPLE* s) {
   return rgbPixel(times(s[0], k), times(s[1], k), times(s[2], k));
 }
 
-// Decodes into `picture` (empty on entry); false on any libjpeg error.
+bool transposes(int orientation) { return orientation >= 5; }
+
+// Decodes into `sink`, or for a turned photo into `turned` (empty on entry),
+// which the caller then hands over; false on any libjpeg error.
 bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLimits& limits,
-              Picture* picture) {
+              RowSink* sink, Picture* turned) {
   ErrorManager errors;
   cinfo->err = jpeg_std_error(&errors.pub);
   errors.pub.error_exit = failDecoding;
@@ -96,7 +118,14 @@ bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLim
 
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-  if (!chooseScale(cinfo, limits)) {
+  const int orientation = orientationOf(*cinfo);
+  const bool turn = transposes(orientation);
+  const int storedWidth = static_cast<int>(std::min<JDIMENSION>(cinfo->image_width, INT_MAX));
+  const int storedHeight = static_cast<int>(std::min<JDIMENSION>(cinfo->image_height, INT_MAX));
+  PictureSize wanted = sink->wantedSize(turn ? PictureSize{storedHeight, storedWidth}
+                                             : PictureSize{storedWidth, storedHeight});
+  if (turn) wanted = {wanted.height, wanted.width};
+  if (!chooseScale(cinfo, wanted, limits)) {
     jpeg_destroy_decompress(cinfo);
     return false;
   }
@@ -104,24 +133,42 @@ bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLim
 
   const int width = static_cast<int>(cinfo->output_width);
   const int height = static_cast<int>(cinfo->output_height);
-  const OrientedLayout layout = orientedLayout(orientationOf(*cinfo), width, height);
-  try {
-    picture->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  } catch (const std::bad_alloc&) {
-    jpeg_destroy_decompress(cinfo);
-    return false;
+  const OrientedLayout layout = orientedLayout(orientation, width, height);
+  const bool upright = orientation <= 1;
+  std::uint32_t* pixels = nullptr;
+  if (upright) {
+    if (!sink->begin({width, height})) {
+      jpeg_destroy_decompress(cinfo);
+      return false;
+    }
+    pixels = static_cast<std::uint32_t*>((*cinfo->mem->alloc_large)(
+        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+        static_cast<std::size_t>(width) * sizeof(std::uint32_t)));
+  } else {
+    try {
+      turned->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    } catch (const std::bad_alloc&) {
+      jpeg_destroy_decompress(cinfo);
+      return false;
+    }
+    turned->width = layout.width;
+    turned->height = layout.height;
+    pixels = turned->pixels.data();
   }
-  picture->width = layout.width;
-  picture->height = layout.height;
 
   JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(
       reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
       cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components), 1);
-  std::uint32_t* pixels = picture->pixels.data();
   while (cinfo->output_scanline < cinfo->output_height) {
     const std::ptrdiff_t y = cinfo->output_scanline;
     jpeg_read_scanlines(cinfo, row, 1);
     const JSAMPLE* sample = row[0];
+    if (upright) {
+      for (int x = 0; x < width; ++x, sample += cmyk ? 4 : 3)
+        pixels[x] = cmyk ? cmykPixel(sample) : rgbPixel(sample[0], sample[1], sample[2]);
+      sink->row(static_cast<int>(y), pixels);
+      continue;
+    }
     std::ptrdiff_t at = layout.start + y * layout.stepY;
     for (int x = 0; x < width; ++x, at += layout.stepX) {
       pixels[at] = cmyk ? cmykPixel(sample) : rgbPixel(sample[0], sample[1], sample[2]);
@@ -136,11 +183,15 @@ bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLim
 
 }  // namespace
 
-std::optional<Picture> decodeJpeg(const Bytes& bytes, const DecodeLimits& limits) {
+bool decodeJpegRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
   jpeg_decompress_struct cinfo{};
-  Picture picture;
-  if (!readJpeg(&cinfo, bytes, limits, &picture)) return std::nullopt;
-  return picture;
+  Picture turned;
+  if (!readJpeg(&cinfo, bytes, limits, &sink, &turned)) return false;
+  return turned.pixels.empty() || sink.whole(std::move(turned));
+}
+
+std::optional<Picture> decodeJpeg(const Bytes& bytes, const DecodeLimits& limits) {
+  return decodeWhole(decodeJpegRows, bytes, limits);
 }
 
 }  // namespace morvane::decoders

@@ -62,40 +62,38 @@ class RleStream {
 // colours from the header's palette), 1 plane of 8 bits (the 256-colour
 // palette at the end of the file) and 3 planes of 8 bits (red, green, blue).
 // Each scan line holds every plane's bytes-per-line bytes in turn.
-std::optional<Picture> decodePcx(const Bytes& bytes, const DecodeLimits& limits) {
-  if (bytes.size() < headerSize) return std::nullopt;
+bool decodePcxRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
+  if (bytes.size() < headerSize) return false;
   const std::uint8_t* h = bytes.data();
-  if (h[0] != 0x0A || h[2] != 1) return std::nullopt;
+  if (h[0] != 0x0A || h[2] != 1) return false;
   const int bits = h[3], planes = h[65];
   const bool mono = bits == 1 && planes == 1, sixteen = bits == 1 && planes == 4;
   const bool indexed = bits == 8 && planes == 1, truecolour = bits == 8 && planes == 3;
-  if (!mono && !sixteen && !indexed && !truecolour) return std::nullopt;
+  if (!mono && !sixteen && !indexed && !truecolour) return false;
 
   // The window is inclusive: Xmin..Xmax, Ymin..Ymax.
   const std::int64_t xMin = le16(h + 4), yMin = le16(h + 6), xMax = le16(h + 8),
                      yMax = le16(h + 10);
   const std::int64_t width = xMax - xMin + 1, height = yMax - yMin + 1;
-  if (xMax < xMin || yMax < yMin || !fitsLimits(width, height, limits)) return std::nullopt;
+  if (xMax < xMin || yMax < yMin || !fitsLimits(width, height, limits)) return false;
   const std::int64_t bytesPerLine = le16(h + 66);
-  if (bytesPerLine * 8 < width * bits) return std::nullopt;
+  if (bytesPerLine * 8 < width * bits) return false;
 
   std::size_t dataEnd = bytes.size();
   if (indexed) {
     if (bytes.size() < headerSize + paletteSize || bytes[bytes.size() - paletteSize] != 0x0C)
-      return std::nullopt;
+      return false;
     dataEnd -= paletteSize;
   }
   // Two bytes of RLE make at most 63, so a shorter stream cannot hold the
   // picture; checked before anything is allocated.
   const std::int64_t lineBytes = bytesPerLine * planes;
   const std::int64_t available = static_cast<std::int64_t>(dataEnd - headerSize);
-  if (2 * lineBytes * height > 63 * available) return std::nullopt;
+  if (2 * lineBytes * height > 63 * available) return false;
 
   const std::uint8_t* palette = indexed ? bytes.data() + dataEnd + 1 : h + 16;
-  Picture picture;
-  picture.width = static_cast<int>(width);
-  picture.height = static_cast<int>(height);
-  picture.pixels.resize(static_cast<std::size_t>(width * height));
+  if (!sink.begin({static_cast<int>(width), static_cast<int>(height)})) return false;
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
   std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
   RleStream stream(bytes.data() + headerSize, dataEnd - headerSize);
   const auto plane = [&](std::int64_t p) { return line.data() + p * bytesPerLine; };
@@ -103,8 +101,8 @@ std::optional<Picture> decodePcx(const Bytes& bytes, const DecodeLimits& limits)
     return plane(p)[x / 8] >> (7 - x % 8) & 1;
   };
   for (std::int64_t y = 0; y < height; ++y) {
-    if (!stream.fill(line.data(), line.size())) return std::nullopt;
-    std::uint32_t* out = picture.pixels.data() + y * width;
+    if (!stream.fill(line.data(), line.size())) return false;
+    std::uint32_t* out = row.data();
     for (std::int64_t x = 0; x < width; ++x) {
       if (mono) {
         out[x] = bit(0, x) ? 0xFFFFFFFF : opaque;
@@ -118,8 +116,13 @@ std::optional<Picture> decodePcx(const Bytes& bytes, const DecodeLimits& limits)
                  plane(2)[x];
       }
     }
+    sink.row(static_cast<int>(y), out);
   }
-  return picture;
+  return true;
+}
+
+std::optional<Picture> decodePcx(const Bytes& bytes, const DecodeLimits& limits) {
+  return decodeWhole(decodePcxRows, bytes, limits);
 }
 
 }  // namespace morvane::decoders

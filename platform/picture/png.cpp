@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/picture/decoders.h"
 
@@ -39,21 +40,23 @@ std::uint8_t overWhite(unsigned colour, unsigned alpha) {
   return static_cast<std::uint8_t>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
 }
 
-// Rows arrive as R, G, B, A bytes in the picture's own buffer; each pixel
-// is turned into 0xFFRRGGBB in place.
-void blendRowsOverWhite(Picture& picture) {
-  for (std::uint32_t& pixel : picture.pixels) {
+// Rows arrive as R, G, B, A bytes; each pixel is turned into 0xFFRRGGBB in
+// place.
+void blendOverWhite(std::uint32_t* pixels, std::size_t count) {
+  for (std::uint32_t* pixel = pixels; pixel != pixels + count; ++pixel) {
     std::uint8_t rgba[4];
-    std::memcpy(rgba, &pixel, 4);
+    std::memcpy(rgba, pixel, 4);
     const unsigned a = rgba[3];
-    pixel = 0xFF000000u | std::uint32_t{overWhite(rgba[0], a)} << 16 |
-            std::uint32_t{overWhite(rgba[1], a)} << 8 | overWhite(rgba[2], a);
+    *pixel = 0xFF000000u | std::uint32_t{overWhite(rgba[0], a)} << 16 |
+             std::uint32_t{overWhite(rgba[1], a)} << 8 | overWhite(rgba[2], a);
   }
 }
 
-// Decodes into `picture` (empty on entry); false on any libpng error.
+// Decodes into `sink`; false on any libpng error. `rows` is the working
+// memory: one row, or the whole picture when it is interlaced, which is
+// then left there for the caller to hand over (*interlaced is true).
 bool readPng(png_structp png, png_infop info, MemorySource* source, const DecodeLimits& limits,
-             Picture* picture) {
+             RowSink* sink, std::vector<std::uint32_t>* rows, bool* interlaced) {
   if (setjmp(png_jmpbuf(png))) return false;
 
   png_set_read_fn(png, source, readFromMemory);
@@ -81,19 +84,28 @@ bool readPng(png_structp png, png_infop info, MemorySource* source, const Decode
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != std::size_t{width} * 4) return false;
 
+  // Each interlace pass fills in more pixels of rows already read, so an
+  // interlaced picture is gathered whole; any other goes out row by row.
+  *interlaced = passes > 1;
+  const std::size_t rowCount = *interlaced ? height : 1;
   try {
-    picture->pixels.resize(std::size_t{width} * height);
+    rows->resize(std::size_t{width} * rowCount);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  picture->width = static_cast<int>(width);
-  picture->height = static_cast<int>(height);
-
-  // Each interlace pass fills in more pixels of rows already read.
-  auto* base = reinterpret_cast<png_bytep>(picture->pixels.data());
-  for (int pass = 0; pass < passes; ++pass)
-    for (png_uint_32 y = 0; y < height; ++y)
-      png_read_row(png, base + std::size_t{y} * width * 4, nullptr);
+  if (*interlaced) {
+    auto* base = reinterpret_cast<png_bytep>(rows->data());
+    for (int pass = 0; pass < passes; ++pass)
+      for (png_uint_32 y = 0; y < height; ++y)
+        png_read_row(png, base + std::size_t{y} * width * 4, nullptr);
+  } else {
+    if (!sink->begin({static_cast<int>(width), static_cast<int>(height)})) return false;
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, reinterpret_cast<png_bytep>(rows->data()), nullptr);
+      blendOverWhite(rows->data(), width);
+      sink->row(static_cast<int>(y), rows->data());
+    }
+  }
   // The chunks after the image are read too, so a file cut short after its
   // pixels or with a damaged final chunk is still refused.
   png_read_end(png, nullptr);
@@ -102,23 +114,31 @@ bool readPng(png_structp png, png_infop info, MemorySource* source, const Decode
 
 }  // namespace
 
-std::optional<Picture> decodePng(const Bytes& bytes, const DecodeLimits& limits) {
+bool decodePngRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failOnError, ignoreWarning);
-  if (png == nullptr) return std::nullopt;
+  if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return std::nullopt;
+    return false;
   }
 
   MemorySource source{bytes.data(), bytes.size(), 0};
-  Picture picture;
-  const bool decoded = readPng(png, info, &source, limits, &picture);
+  std::vector<std::uint32_t> rows;
+  bool interlaced = false;
+  const bool decoded = readPng(png, info, &source, limits, &sink, &rows, &interlaced);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!decoded) return std::nullopt;
-  blendRowsOverWhite(picture);
-  return picture;
+  if (!decoded) return false;
+  if (!interlaced) return true;  // already given row by row
+  blendOverWhite(rows.data(), rows.size());
+  return sink.whole(Picture{static_cast<int>(width), static_cast<int>(height), std::move(rows)});
+}
+
+std::optional<Picture> decodePng(const Bytes& bytes, const DecodeLimits& limits) {
+  return decodeWhole(decodePngRows, bytes, limits);
 }
 
 }  // namespace morvane::decoders
