@@ -2,32 +2,69 @@
 
 #include "icon/icon_layout.h"
 #include "platform/picture/picture.h"
+#include "platform/stretched_decode.h"
 
 namespace morvane::icon {
 
+namespace {
+
+// The picture decoded at n x n, or none when it does not decode.
+std::optional<StretchedPicture> decodedAt(const Bytes& picture, int n) {
+  return decodeStretched(picture, {{n, n}});
+}
+
+const AreaReducer* drawingOf(const std::optional<StretchedPicture>& decoded, std::size_t i = 0) {
+  return decoded && i < decoded->drawings.size() ? &decoded->drawings[i] : nullptr;
+}
+
+}  // namespace
+
 Bytes renderPixelBlock(Surface& canvas, const Bytes& picture, int n) {
-  if (const auto decoded = decodePicture(picture)) canvas.drawPicture(*decoded, 0, 0, n, n);
+  return renderPixelBlock(canvas, drawingOf(decodedAt(picture, n)), n);
+}
+
+Bytes renderPixelBlock(Surface& canvas, const AreaReducer* picture, int n) {
+  if (picture) canvas.drawGathered(*picture, 0, 0);
   return lastBytes(canvas.readBack(), static_cast<long long>(n) * n * bytesPerPixel);
 }
 
 void convert16(ProgramState& state, const Bytes& picture, Surface& canvas16) {
-  state.outputIcon = blankIcon16();
-  state.icon16 = renderPixelBlock(canvas16, picture, 16);
-  state.outputIcon = replaceBytes(state.outputIcon, singleColourPosition, pixelBlock16Length, state.icon16);
+  convert16(state, drawingOf(decodedAt(picture, 16)), canvas16);
 }
 
 void convert32(ProgramState& state, const Bytes& picture, Surface& canvas32) {
-  state.outputIcon = blankIcon32();
-  state.icon32 = renderPixelBlock(canvas32, picture, 32);
-  state.outputIcon = replaceBytes(state.outputIcon, singleColourPosition, pixelBlock32Length, state.icon32);
+  convert32(state, drawingOf(decodedAt(picture, 32)), canvas32);
 }
 
 void convertBoth(ProgramState& state, const Bytes& firstPicture, const Bytes& secondPicture,
                  Surface& canvas16, Surface& canvas32) {
+  if (firstPicture == secondPicture) {
+    const auto both = decodeStretched(firstPicture, {{16, 16}, {32, 32}});
+    convertBoth(state, drawingOf(both, 0), drawingOf(both, 1), canvas16, canvas32);
+  } else {
+    convertBoth(state, drawingOf(decodedAt(firstPicture, 16)),
+                drawingOf(decodedAt(secondPicture, 32)), canvas16, canvas32);
+  }
+}
+
+void convert16(ProgramState& state, const AreaReducer* picture16, Surface& canvas16) {
+  state.outputIcon = blankIcon16();
+  state.icon16 = renderPixelBlock(canvas16, picture16, 16);
+  state.outputIcon = replaceBytes(state.outputIcon, singleColourPosition, pixelBlock16Length, state.icon16);
+}
+
+void convert32(ProgramState& state, const AreaReducer* picture32, Surface& canvas32) {
+  state.outputIcon = blankIcon32();
+  state.icon32 = renderPixelBlock(canvas32, picture32, 32);
+  state.outputIcon = replaceBytes(state.outputIcon, singleColourPosition, pixelBlock32Length, state.icon32);
+}
+
+void convertBoth(ProgramState& state, const AreaReducer* picture16, const AreaReducer* picture32,
+                 Surface& canvas16, Surface& canvas32) {
   state.outputIcon = blankIconBoth();
-  state.icon16 = renderPixelBlock(canvas16, firstPicture, 16);
+  state.icon16 = renderPixelBlock(canvas16, picture16, 16);
   state.outputIcon = replaceBytes(state.outputIcon, bothColour16Position, pixelBlock16Length, state.icon16);
-  state.icon32 = renderPixelBlock(canvas32, secondPicture, 32);
+  state.icon32 = renderPixelBlock(canvas32, picture32, 32);
   state.outputIcon = replaceBytes(state.outputIcon, bothColour32Position, pixelBlock32Length, state.icon32);
 }
 

@@ -4,6 +4,7 @@
 // back as a 24-bit bitmap, and its rows patched into a fresh blank file.
 
 #include "app/program_state.h"
+#include "platform/area_average.h"
 #include "platform/bytes.h"
 #include "platform/surface.h"
 
@@ -13,10 +14,21 @@ namespace morvane::icon {
 // (not clearing it first: nothing is drawn when it does not decode), reads
 // the canvas back and returns its pixel rows (the last n*n*3 bytes).
 Bytes renderPixelBlock(Surface& canvas, const Bytes& picture, int n);
+// The same with the picture already decoded at n x n (decodeStretched);
+// null draws nothing.
+Bytes renderPixelBlock(Surface& canvas, const AreaReducer* picture, int n);
 
+// Each picture is decoded once, straight to its icon size; in the two-size
+// format the same bytes twice are decoded once for both sizes.
 void convert16(ProgramState& state, const Bytes& picture, Surface& canvas16);
 void convert32(ProgramState& state, const Bytes& picture, Surface& canvas32);
 void convertBoth(ProgramState& state, const Bytes& firstPicture, const Bytes& secondPicture,
+                 Surface& canvas16, Surface& canvas32);
+// The same with the pictures already decoded at 16 x 16 and 32 x 32; null
+// draws nothing.
+void convert16(ProgramState& state, const AreaReducer* picture16, Surface& canvas16);
+void convert32(ProgramState& state, const AreaReducer* picture32, Surface& canvas32);
+void convertBoth(ProgramState& state, const AreaReducer* picture16, const AreaReducer* picture32,
                  Surface& canvas16, Surface& canvas32);
 
 // A surface as a freshly started main window's icon canvas is.

@@ -15,7 +15,7 @@
 #include "app/program_state.h"
 #include "icon/conversion.h"
 #include "platform/files.h"
-#include "platform/picture/picture.h"
+#include "platform/stretched_decode.h"
 
 namespace morvane {
 namespace {
@@ -114,22 +114,25 @@ std::string whyUnreadable(const std::string& name) {
   return "cannot be read";
 }
 
-// The picture's bytes, or nothing after telling on standard error why they
-// cannot be used. Undecodable bytes are refused here, where the window would
-// quietly keep the canvas's earlier content: a script wants to know.
-std::optional<Bytes> readPicture(const std::string& name) {
-  Bytes bytes = readFile(name);
+// The picture decoded at each of `sizes`, or nothing after telling on
+// standard error why it cannot be used. Undecodable bytes are refused here,
+// where the window would quietly keep the canvas's earlier content: a
+// script wants to know. Decoded once, straight to the icon sizes.
+std::optional<StretchedPicture> readPicture(const std::string& name,
+                                            const std::vector<PictureSize>& sizes) {
+  const Bytes bytes = readFile(name);
   if (bytes.empty()) {
     std::cerr << "morvane-convert: " << name << ": " << whyUnreadable(name) << "\n";
     return std::nullopt;
   }
-  if (!decodePicture(bytes)) {
+  auto decoded = decodeStretched(bytes, sizes);
+  if (!decoded) {
     std::cerr << "morvane-convert: " << name
               << ": not a picture that can be decoded (BMP, JPEG, PNG, GIF, ICO, CUR or PCX), "
                  "or damaged\n";
     return std::nullopt;
   }
-  return bytes;
+  return decoded;
 }
 
 int run(const std::vector<std::string>& args) {
@@ -147,21 +150,32 @@ int run(const std::vector<std::string>& args) {
   }
   const Request& request = std::get<Request>(parsed);
 
-  const std::optional<Bytes> first = readPicture(request.picture);
+  // Without a second picture, the two-size format draws both images from
+  // the first: one decode serves both sizes.
+  std::vector<PictureSize> firstSizes;
+  if (request.format != Format::size32) firstSizes.push_back({16, 16});
+  if (request.format == Format::size32 || (request.format == Format::both && !request.second))
+    firstSizes.push_back({32, 32});
+  const std::optional<StretchedPicture> first = readPicture(request.picture, firstSizes);
   if (!first) return badPicture;
-  std::optional<Bytes> second = first;
+  std::optional<StretchedPicture> second;
   if (request.second) {
-    second = readPicture(*request.second);
+    second = readPicture(*request.second, {{32, 32}});
     if (!second) return badPicture;
   }
 
   ProgramState state;
   Surface canvas16 = icon::freshIconCanvas(16);
   Surface canvas32 = icon::freshIconCanvas(32);
+  const AreaReducer& firstDrawing = first->drawings.front();
   switch (request.format) {
-    case Format::size16: icon::convert16(state, *first, canvas16); break;
-    case Format::size32: icon::convert32(state, *first, canvas32); break;
-    case Format::both: icon::convertBoth(state, *first, *second, canvas16, canvas32); break;
+    case Format::size16: icon::convert16(state, &firstDrawing, canvas16); break;
+    case Format::size32: icon::convert32(state, &firstDrawing, canvas32); break;
+    case Format::both:
+      icon::convertBoth(state, &firstDrawing,
+                        second ? &second->drawings.front() : &first->drawings.back(), canvas16,
+                        canvas32);
+      break;
   }
 
   if (!writeFile(request.output, state.outputIcon)) {

@@ -5,12 +5,48 @@
 namespace morvane {
 namespace {
 
-// Overflow: every destination pixel gathers the total weight W = srcWidth *
-// srcHeight, so each sum is at most W*255*255 and a composite numerator at
-// most W*255*255 + W*255. W is capped below 2^40 (a picture that large could
-// not even be held), which keeps everything under 2^57. Scaled coordinates
-// are at most 2^31 * 2^31 = 2^62. Both fit std::uint64_t / std::int64_t.
+// Overflow: every destination pixel gathers the total weight W (srcWidth *
+// srcHeight, or the scaled source's destination pitches), so each sum is at
+// most W*255*255 and a composite numerator at most W*255*255 + W*255. W is
+// capped below 2^40 (a picture that large could not even be held), which
+// keeps everything under 2^57. Scaled coordinates are at most 2^31 * 2^31 =
+// 2^62 (2^24 * 8 * 2^31 for a codec-scaled source). Both fit std::uint64_t
+// / std::int64_t.
 constexpr std::int64_t maxSourcePixels = std::int64_t{1} << 40;
+
+// w * a*c per channel of one pixel, added to `s`.
+void addWeighted(AreaSums& s, std::uint64_t w, std::uint32_t p) {
+  const std::uint32_t a = p >> 24;
+  s.red += w * (a * ((p >> 16) & 0xFFu));
+  s.green += w * (a * ((p >> 8) & 0xFFu));
+  s.blue += w * (a * (p & 0xFFu));
+  s.alpha += w * a;
+}
+
+// The unweighted sums a*c, a of pixels[from, to). 32-bit lanes, which the
+// compiler can vectorise, hold a run of up to 2^16 pixels (each adds at
+// most 255*255); longer runs go in pieces.
+AreaSums sumRun(const std::uint32_t* pixels, std::int64_t from, std::int64_t to) {
+  AreaSums total;
+  constexpr std::int64_t piece = 65536;
+  for (std::int64_t start = from; start < to; start += piece) {
+    const std::int64_t end = std::min(to, start + piece);
+    std::uint32_t r = 0, g = 0, b = 0, alpha = 0;
+    for (std::int64_t i = start; i < end; ++i) {
+      const std::uint32_t p = pixels[i];
+      const std::uint32_t a = p >> 24;
+      r += a * ((p >> 16) & 0xFFu);
+      g += a * ((p >> 8) & 0xFFu);
+      b += a * (p & 0xFFu);
+      alpha += a;
+    }
+    total.red += r;
+    total.green += g;
+    total.blue += b;
+    total.alpha += alpha;
+  }
+  return total;
+}
 
 std::uint64_t roundedDivide(std::uint64_t numerator, std::uint64_t denominator) {
   return (numerator + denominator / 2) / denominator;
@@ -47,7 +83,34 @@ AreaReducer::AreaReducer(int srcWidth, int srcHeight, int dstWidth, int dstHeigh
 AreaReducer::AreaReducer(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
                          int windowLeft, int windowTop, int windowWidth, int windowHeight) {
   if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) return;
-  if (std::int64_t{srcWidth} * srcHeight >= maxSourcePixels) return;
+  // Source pixel i spans [i * dstWidth, (i + 1) * dstWidth), destination
+  // pixel j spans [j * srcWidth, (j + 1) * srcWidth).
+  build({dstWidth, srcWidth, std::int64_t{srcWidth} * dstWidth, srcWidth},
+        {dstHeight, srcHeight, std::int64_t{srcHeight} * dstHeight, srcHeight}, dstWidth,
+        dstHeight, windowLeft, windowTop, windowWidth, windowHeight);
+}
+
+AreaReducer::AreaReducer(const ScaledSource& source, int dstWidth, int dstHeight, int windowLeft,
+                         int windowTop, int windowWidth, int windowHeight) {
+  const std::int64_t e = source.eighths;
+  if (e < 1 || e > 8 || dstWidth <= 0 || dstHeight <= 0 || source.fullWidth <= 0 ||
+      source.fullHeight <= 0 || source.fullWidth >= (1 << 24) || source.fullHeight >= (1 << 24) ||
+      source.width != (source.fullWidth * e + 7) / 8 || source.height != (source.fullHeight * e + 7) / 8)
+    return;
+  // In units of 1/(eighths * dst) of a full pixel: a delivered pixel is
+  // 8 * dst wide, a destination pixel full * eighths, the picture
+  // full * eighths * dst.
+  build({8 * std::int64_t{dstWidth}, source.fullWidth * e, source.fullWidth * e * dstWidth,
+         source.width},
+        {8 * std::int64_t{dstHeight}, source.fullHeight * e, source.fullHeight * e * dstHeight,
+         source.height},
+        dstWidth, dstHeight, windowLeft, windowTop, windowWidth, windowHeight);
+}
+
+void AreaReducer::build(Axis across, Axis down, int dstWidth, int dstHeight, int windowLeft,
+                        int windowTop, int windowWidth, int windowHeight) {
+  // The total weight is destinationPitch across times down.
+  if (across.destinationPitch * down.destinationPitch >= maxSourcePixels) return;
   const std::int64_t left = std::max(0, windowLeft);
   const std::int64_t top = std::max(0, windowTop);
   const std::int64_t right = std::min<std::int64_t>(dstWidth, std::int64_t{windowLeft} + windowWidth);
@@ -55,66 +118,63 @@ AreaReducer::AreaReducer(int srcWidth, int srcHeight, int dstWidth, int dstHeigh
       std::min<std::int64_t>(dstHeight, std::int64_t{windowTop} + windowHeight);
   if (right <= left || bottom <= top) return;
 
-  srcWidth_ = srcWidth;
-  srcHeight_ = srcHeight;
-  dstWidth_ = dstWidth;
-  dstHeight_ = dstHeight;
+  across_ = across;
+  down_ = down;
   windowLeft_ = static_cast<int>(left);
   windowTop_ = static_cast<int>(top);
   windowWidth_ = static_cast<int>(right - left);
   windowHeight_ = static_cast<int>(bottom - top);
-  total_ = static_cast<std::uint64_t>(srcWidth_ * srcHeight_) * 255u;
+  total_ = static_cast<std::uint64_t>(across.destinationPitch * down.destinationPitch) * 255u;
 
+  const std::int64_t sp = across.sourcePitch, dp = across.destinationPitch;
+  // Source columns that the picture's end does not cut short.
+  const std::int64_t uncut = across.extent / sp;
   tapStart_.reserve(static_cast<std::size_t>(windowWidth_) + 1);
   for (std::int64_t j = left; j < right; ++j) {
     tapStart_.push_back(taps_.size());
-    const std::int64_t from = j * srcWidth_, to = from + srcWidth_;
-    for (std::int64_t i = from / dstWidth_; i * dstWidth_ < to; ++i) {
-      const std::int64_t w = overlap(i * dstWidth_, (i + 1) * dstWidth_, from, to);
+    const std::int64_t from = j * dp, to = from + dp;
+    // Source columns wholly inside: [ceil(from / sp), to / sp), uncut.
+    const std::int64_t fullFrom = (from + sp - 1) / sp;
+    const std::int64_t fullTo = std::max(fullFrom, std::min(to / sp, uncut));
+    fullFrom_.push_back(static_cast<int>(fullFrom));
+    fullTo_.push_back(static_cast<int>(fullTo));
+    for (std::int64_t i = from / sp; i < across.sources && i * sp < to; ++i) {
+      if (i >= fullFrom && i < fullTo) continue;
+      const std::int64_t w = overlap(i * sp, std::min((i + 1) * sp, across.extent), from, to);
       if (w > 0) taps_.push_back({static_cast<int>(i), static_cast<std::uint32_t>(w)});
     }
   }
   tapStart_.push_back(taps_.size());
-  firstSource_ = taps_.front().source;
-  premultiplied_.resize(static_cast<std::size_t>(taps_.back().source - firstSource_ + 1) * 4);
   rowSums_.resize(static_cast<std::size_t>(windowWidth_));
   sums_.resize(static_cast<std::size_t>(windowWidth_) * static_cast<std::size_t>(windowHeight_));
 }
 
 void AreaReducer::addRow(int y, const std::uint32_t* argbRow) {
-  if (sums_.empty() || y < 0 || y >= srcHeight_ || argbRow == nullptr) return;
+  if (sums_.empty() || y < 0 || y >= down_.sources || argbRow == nullptr) return;
   // Destination rows this source row overlaps, within the window.
-  const std::int64_t from = y * dstHeight_, to = from + dstHeight_;
-  const std::int64_t firstRow = std::max<std::int64_t>(from / srcHeight_, windowTop_);
-  const std::int64_t endRow =
-      std::min<std::int64_t>((to - 1) / srcHeight_ + 1, std::int64_t{windowTop_} + windowHeight_);
+  const std::int64_t from = y * down_.sourcePitch;
+  const std::int64_t to = std::min(from + down_.sourcePitch, down_.extent);
+  const std::int64_t firstRow = std::max<std::int64_t>(from / down_.destinationPitch, windowTop_);
+  const std::int64_t endRow = std::min<std::int64_t>((to - 1) / down_.destinationPitch + 1,
+                                                     std::int64_t{windowTop_} + windowHeight_);
   if (firstRow >= endRow) return;
 
-  const std::size_t used = premultiplied_.size() / 4;
-  for (std::size_t i = 0; i < used; ++i) {
-    const std::uint32_t p = argbRow[static_cast<std::size_t>(firstSource_) + i];
-    const std::uint32_t a = p >> 24;
-    premultiplied_[4 * i] = a * ((p >> 16) & 0xFFu);
-    premultiplied_[4 * i + 1] = a * ((p >> 8) & 0xFFu);
-    premultiplied_[4 * i + 2] = a * (p & 0xFFu);
-    premultiplied_[4 * i + 3] = a;
-  }
+  const auto fullWeight = static_cast<std::uint64_t>(across_.sourcePitch);
   for (int x = 0; x < windowWidth_; ++x) {
+    const auto column = static_cast<std::size_t>(x);
     AreaSums s;
-    for (std::size_t t = tapStart_[static_cast<std::size_t>(x)];
-         t < tapStart_[static_cast<std::size_t>(x) + 1]; ++t) {
-      const std::uint32_t* v =
-          &premultiplied_[4 * static_cast<std::size_t>(taps_[t].source - firstSource_)];
-      const std::uint64_t w = taps_[t].weight;
-      s.red += w * v[0];
-      s.green += w * v[1];
-      s.blue += w * v[2];
-      s.alpha += w * v[3];
+    if (fullFrom_[column] < fullTo_[column]) {
+      const AreaSums run = sumRun(argbRow, fullFrom_[column], fullTo_[column]);
+      s = {fullWeight * run.red, fullWeight * run.green, fullWeight * run.blue,
+           fullWeight * run.alpha};
     }
-    rowSums_[static_cast<std::size_t>(x)] = s;
+    for (std::size_t t = tapStart_[column]; t < tapStart_[column + 1]; ++t)
+      addWeighted(s, taps_[t].weight, argbRow[taps_[t].source]);
+    rowSums_[column] = s;
   }
+  const std::int64_t dp = down_.destinationPitch;
   for (std::int64_t k = firstRow; k < endRow; ++k) {
-    const auto w = static_cast<std::uint64_t>(overlap(from, to, k * srcHeight_, (k + 1) * srcHeight_));
+    const auto w = static_cast<std::uint64_t>(overlap(from, to, k * dp, (k + 1) * dp));
     AreaSums* out = &sums_[static_cast<std::size_t>(k - windowTop_) * static_cast<std::size_t>(windowWidth_)];
     for (int x = 0; x < windowWidth_; ++x) {
       const AreaSums& s = rowSums_[static_cast<std::size_t>(x)];

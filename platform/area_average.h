@@ -33,6 +33,19 @@ Colour compositeOver(const AreaSums& sums, std::uint64_t total, Colour under);
 // Only meaningful when sums.alpha > 0.
 Colour opaqueColourOf(const AreaSums& sums);
 
+// A source that a codec scaled by eighths/8 as it decoded it: each of its
+// width x height pixels stands for 8/eighths pixels of the fullWidth x
+// fullHeight picture, the last column and row cut short where the picture
+// ends. Stretched by that geometry, a source of 140 columns delivered as 18
+// lands where the full one would, not drifting by half a block.
+struct ScaledSource {
+  int width = 0;
+  int height = 0;
+  int fullWidth = 0;
+  int fullHeight = 0;
+  int eighths = 8;
+};
+
 // Gathers source rows, in any order and each at most once, into the
 // destination pixels of a window of the destination. Memory is one source
 // row plus the window, never the whole source or destination, so a huge
@@ -45,6 +58,10 @@ class AreaReducer {
   AreaReducer(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
   AreaReducer(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int windowLeft,
               int windowTop, int windowWidth, int windowHeight);
+  // A source scaled in its codec; nothing is gathered when its sizes do not
+  // match the scale (width is fullWidth * eighths / 8 rounded up).
+  AreaReducer(const ScaledSource& source, int dstWidth, int dstHeight, int windowLeft,
+              int windowTop, int windowWidth, int windowHeight);
 
   // One source row of srcWidth pixels 0xAARRGGBB. Rows outside the source
   // are ignored.
@@ -54,7 +71,8 @@ class AreaReducer {
   int windowTop() const { return windowTop_; }
   int windowWidth() const { return windowWidth_; }
   int windowHeight() const { return windowHeight_; }
-  // W*255: the sum of w*a for a fully opaque destination pixel.
+  // W*255: the sum of w*a for a fully opaque destination pixel (W is the
+  // weight every destination pixel gathers).
   std::uint64_t total() const { return total_; }
   // Sums of the window pixel (x, y), relative to the window's corner.
   const AreaSums& sumsAt(int x, int y) const {
@@ -71,15 +89,27 @@ class AreaReducer {
     std::uint32_t weight;
   };
 
-  std::int64_t srcWidth_ = 0, srcHeight_ = 0, dstWidth_ = 0, dstHeight_ = 0;
+  // One direction of the stretch in scaled units: source pixel i spans
+  // [i * sourcePitch, min((i + 1) * sourcePitch, extent)), destination
+  // pixel j spans [j * destinationPitch, (j + 1) * destinationPitch).
+  struct Axis {
+    std::int64_t sourcePitch = 0, destinationPitch = 0, extent = 0;
+    std::int64_t sources = 0;
+  };
+  void build(Axis across, Axis down, int dstWidth, int dstHeight, int windowLeft, int windowTop,
+             int windowWidth, int windowHeight);
+
+  Axis across_, down_;
   int windowLeft_ = 0, windowTop_ = 0, windowWidth_ = 0, windowHeight_ = 0;
   std::uint64_t total_ = 0;
   // Horizontal taps of window column x: taps_[tapStart_[x] .. tapStart_[x+1]).
   std::vector<Tap> taps_;
   std::vector<std::size_t> tapStart_;
-  int firstSource_ = 0;  // the leftmost source column any tap reads
-  std::vector<std::uint32_t> premultiplied_;  // a*r, a*g, a*b, a of the used columns
-  std::vector<AreaSums> rowSums_;             // one source row reduced horizontally
+  // When shrinking, the source columns wholly inside window column x,
+  // [fullFrom_[x], fullTo_[x]), all weigh dstWidth: they are summed first
+  // and multiplied once. Its other taps are the partial ones at the edges.
+  std::vector<int> fullFrom_, fullTo_;
+  std::vector<AreaSums> rowSums_;  // one source row reduced horizontally
   std::vector<AreaSums> sums_;
 };
 

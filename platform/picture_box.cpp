@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "platform/area_average.h"
 #include "platform/picture_image.h"
+#include "platform/stretched_decode.h"
 
 namespace morvane {
 
@@ -11,22 +11,23 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {}
 
 void PictureBox::setPicture(const Bytes& bytes) {
   bytes_ = bytes;
-  decoded_ = decodePicture(bytes_);
   shown_ = QImage();
+  shownSize_ = QSize();
   update();
 }
 
 const QImage& PictureBox::shown() const {
   const QSize size = contentsRect().size();
-  if (!decoded_ || size.width() <= 0 || size.height() <= 0) {
-    shown_ = QImage();
-  } else if (shown_.size() != size) {
+  if (size == shownSize_) return shown_;
+  shownSize_ = size;
+  shown_ = QImage();
+  if (bytes_.empty() || size.width() <= 0 || size.height() <= 0) return shown_;
+  if (const auto decoded = decodeStretched(bytes_, {{size.width(), size.height()}})) {
     // Transparent pixels show the box's own ground, the button face.
     const std::vector<Colour> ground(
         static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()),
         buttonFaceColour);
-    shown_ = toImage(stretchOver(*decoded_, size.width(), size.height(), ground), size.width(),
-                     size.height());
+    shown_ = toImage(decoded->drawings.front().finish(ground), size.width(), size.height());
   }
   return shown_;
 }

@@ -5,10 +5,9 @@
 
 #include <QFrame>
 #include <QImage>
-#include <optional>
+#include <QSize>
 
 #include "platform/bytes.h"
-#include "platform/picture/picture.h"
 
 namespace morvane {
 
@@ -28,10 +27,11 @@ class PictureBox : public QFrame {
 
  private:
   Bytes bytes_;
-  // Kept decoded so that a new size only stretches again. Qt holds back
-  // the resize event of a hidden widget, so the size is checked on use.
-  std::optional<Picture> decoded_;
+  // Decoded straight to the size shown, when first shown: no full-size
+  // picture is kept. Qt holds back the resize event of a hidden widget, so
+  // the size is checked on use, and a new size decodes again.
   mutable QImage shown_;
+  mutable QSize shownSize_;  // what shown_ was made for (invalid: not yet)
 };
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/area_average.h"
+#include "platform/stretched_decode.h"
 
 namespace morvane {
 namespace {
@@ -57,6 +58,38 @@ bool wellFormed(const Picture& picture) {
 // a pixel, so a big read-back or canvas is done in bands.
 constexpr int bandRows = 64;
 
+// Lays what `reducer` gathered over the image, the destination's top-left
+// corner at (left, top), clipped to the image; returns the area it changed.
+Rect composite(Image image, const AreaReducer& reducer, std::int64_t left, std::int64_t top,
+               DrawMode mode) {
+  const std::int64_t windowLeft = left + reducer.windowLeft();
+  const std::int64_t windowTop = top + reducer.windowTop();
+  const Rect area = clip(image, windowLeft, windowTop, reducer.windowWidth(), reducer.windowHeight());
+  if (isEmpty(area)) return {};
+  const bool copy = mode != DrawMode::InvertedCopy && mode != DrawMode::Xor &&
+                    mode != DrawMode::Or && mode != DrawMode::And;
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    for (int x = area.left; x < area.left + area.width; ++x) {
+      Colour& destination = image.at(x, y);
+      const AreaSums& sums =
+          reducer.sumsAt(static_cast<int>(x - windowLeft), static_cast<int>(y - windowTop));
+      if (copy) {
+        destination = compositeOver(sums, reducer.total(), destination);
+      } else if (sums.alpha > 0) {
+        // The operation acts between the opaque source colour and the
+        // destination; the result then covers as much as the source did.
+        const Colour result = rasterOperation(mode, opaqueColourOf(sums), destination);
+        const AreaSums covered{sums.alpha * static_cast<std::uint64_t>(redOf(result)),
+                               sums.alpha * static_cast<std::uint64_t>(greenOf(result)),
+                               sums.alpha * static_cast<std::uint64_t>(blueOf(result)),
+                               sums.alpha};
+        destination = compositeOver(covered, reducer.total(), destination);
+      }
+    }
+  }
+  return area;
+}
+
 // Draws the picture stretched to width x height at (left, top) and returns
 // the area it changed.
 Rect drawStretched(Image image, const Picture& picture, std::int64_t left, std::int64_t top,
@@ -64,8 +97,6 @@ Rect drawStretched(Image image, const Picture& picture, std::int64_t left, std::
   if (width <= 0 || height <= 0 || !wellFormed(picture)) return {};
   const Rect area = clip(image, left, top, width, height);
   if (isEmpty(area)) return {};
-  const bool copy = mode != DrawMode::InvertedCopy && mode != DrawMode::Xor &&
-                    mode != DrawMode::Or && mode != DrawMode::And;
   for (int bandTop = 0; bandTop < area.height; bandTop += bandRows) {
     const int rows = std::min(bandRows, area.height - bandTop);
     AreaReducer reducer(picture.width, picture.height, width, height,
@@ -74,24 +105,7 @@ Rect drawStretched(Image image, const Picture& picture, std::int64_t left, std::
     for (int y = 0; y < picture.height; ++y)
       reducer.addRow(y, picture.pixels.data() +
                             static_cast<Index>(y) * static_cast<Index>(picture.width));
-    for (int y = 0; y < rows; ++y) {
-      for (int x = 0; x < area.width; ++x) {
-        Colour& destination = image.at(area.left + x, area.top + bandTop + y);
-        const AreaSums& sums = reducer.sumsAt(x, y);
-        if (copy) {
-          destination = compositeOver(sums, reducer.total(), destination);
-        } else if (sums.alpha > 0) {
-          // The operation acts between the opaque source colour and the
-          // destination; the result then covers as much as the source did.
-          const Colour result = rasterOperation(mode, opaqueColourOf(sums), destination);
-          const AreaSums covered{sums.alpha * static_cast<std::uint64_t>(redOf(result)),
-                                 sums.alpha * static_cast<std::uint64_t>(greenOf(result)),
-                                 sums.alpha * static_cast<std::uint64_t>(blueOf(result)),
-                                 sums.alpha};
-          destination = compositeOver(covered, reducer.total(), destination);
-        }
-      }
-    }
+    composite(image, reducer, left, top, mode);
   }
   return area;
 }
@@ -146,45 +160,58 @@ void Surface::setBackgroundPlacement(BackgroundPlacement placement) {
 void Surface::paintBackground() {
   background_.assign(static_cast<Index>(width_) * static_cast<Index>(height_),
                      resolveColour(backgroundColour_));
-  if (!backgroundPicture_.empty()) {
-    if (const std::optional<Picture> picture = decodePicture(backgroundPicture_))
-      placeBackground(*picture);
-    else
-      backgroundPicture_.clear();
-  }
+  if (!backgroundPicture_.empty() && !placeBackground()) backgroundPicture_.clear();
   clear();
 }
 
-void Surface::placeBackground(const Picture& picture) {
-  if (!wellFormed(picture) || width_ == 0 || height_ == 0) return;
-  Image image{background_, width_, height_};
-  switch (placement_) {
-    case BackgroundPlacement::TopLeft:
-      drawStretched(image, picture, 0, 0, picture.width, picture.height, DrawMode::Copy);
-      break;
-    case BackgroundPlacement::Tiled:
-      for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-          image.at(x, y) = compositePixel(picture.at(x % picture.width, y % picture.height),
-                                          image.at(x, y));
-      break;
-    case BackgroundPlacement::CentredShrunk: {
-      std::int64_t w = picture.width, h = picture.height;
-      if (w > width_ || h > height_) {
-        // Shrink by the tighter of the two ratios, rounding the other side.
-        if (w * height_ >= h * width_) {
-          h = std::max<std::int64_t>(1, (h * width_ + w / 2) / w);
-          w = width_;
-        } else {
-          w = std::max<std::int64_t>(1, (w * height_ + h / 2) / h);
-          h = height_;
-        }
-      }
-      drawStretched(image, picture, (width_ - w) / 2, (height_ - h) / 2, static_cast<int>(w),
-                    static_cast<int>(h), DrawMode::Copy);
-      break;
+Rect Surface::backgroundArea(PictureSize picture) const {
+  std::int64_t w = picture.width, h = picture.height;
+  if (placement_ == BackgroundPlacement::TopLeft) return {0, 0, picture.width, picture.height};
+  if (w > width_ || h > height_) {
+    // Shrink by the tighter of the two ratios, rounding the other side.
+    if (w * height_ >= h * width_) {
+      h = std::max<std::int64_t>(1, (h * width_ + w / 2) / w);
+      w = width_;
+    } else {
+      w = std::max<std::int64_t>(1, (w * height_ + h / 2) / h);
+      h = height_;
     }
   }
+  return {static_cast<int>((width_ - w) / 2), static_cast<int>((height_ - h) / 2),
+          static_cast<int>(w), static_cast<int>(h)};
+}
+
+bool Surface::placeBackground() {
+  Image image{background_, width_, height_};
+  // Placed at its own size or shrunk, the picture is decoded straight to
+  // what shows of it; tiled, it is needed whole. So is it for a surface too
+  // large to gather at once (32 bytes a pixel).
+  constexpr std::int64_t maxGatheredPixels = std::int64_t{1} << 20;
+  if (placement_ != BackgroundPlacement::Tiled &&
+      std::int64_t{width_} * height_ <= maxGatheredPixels) {
+    Rect area;
+    const auto decoded = decodeStretched(backgroundPicture_, [&](PictureSize full) {
+      area = backgroundArea(full);
+      return std::vector<StretchTarget>{
+          {area.width, area.height, -area.left, -area.top, width_, height_}};
+    });
+    if (!decoded) return false;
+    composite(image, decoded->drawings.front(), area.left, area.top, DrawMode::Copy);
+    return true;
+  }
+  const std::optional<Picture> picture = decodePicture(backgroundPicture_);
+  if (!picture) return false;
+  if (!wellFormed(*picture) || width_ == 0 || height_ == 0) return true;
+  if (placement_ == BackgroundPlacement::Tiled) {
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x)
+        image.at(x, y) = compositePixel(picture->at(x % picture->width, y % picture->height),
+                                        image.at(x, y));
+  } else {
+    const Rect area = backgroundArea({picture->width, picture->height});
+    drawStretched(image, *picture, area.left, area.top, area.width, area.height, DrawMode::Copy);
+  }
+  return true;
 }
 
 void Surface::drawPicture(const Picture& picture, int left, int top, std::optional<int> width,
@@ -195,6 +222,10 @@ void Surface::drawPicture(const Picture& picture, int left, int top, std::option
   }
   changed(drawStretched(Image{pixels_, width_, height_}, picture, left, top, *width, *height,
                         mode));
+}
+
+void Surface::drawGathered(const AreaReducer& stretched, int left, int top, DrawMode mode) {
+  changed(composite(Image{pixels_, width_, height_}, stretched, left, top, mode));
 }
 
 void Surface::rectangle(int left, int top, int right, int bottom) {

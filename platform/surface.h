@@ -9,9 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/area_average.h"
 #include "platform/bytes.h"
 #include "platform/colour.h"
 #include "platform/picture/picture.h"
+#include "platform/picture/row_sink.h"
 
 namespace morvane {
 
@@ -73,6 +75,12 @@ class Surface {
   void drawPicture(const Picture& picture, int left, int top,
                    std::optional<int> width = std::nullopt,
                    std::optional<int> height = std::nullopt, DrawMode mode = DrawMode::Copy);
+  // Draws a picture already stretched while it was decoded (decodeStretched)
+  // with its destination's top-left corner at (left, top): the same pixels
+  // as drawPicture of the decoded picture at that size, with no full-size
+  // picture in between.
+  void drawGathered(const AreaReducer& stretched, int left, int top,
+                    DrawMode mode = DrawMode::Copy);
   // Outline with the pen on the boundary, inside filled with the brush;
   // right and bottom are exclusive and the corners may come in any order.
   // A dotted pen's gaps are left unpainted: 3 pixels on, 3 off, running
@@ -96,7 +104,11 @@ class Surface {
 
  private:
   void paintBackground();
-  void placeBackground(const Picture& picture);
+  // Draws the background picture into background_; false when it does not
+  // decode.
+  bool placeBackground();
+  // Where a background picture of that size goes (not tiled).
+  Rect backgroundArea(PictureSize picture) const;
   void changed(const Rect& area) const;
 
   int width_;

@@ -166,7 +166,7 @@ std::optional<Picture> decodeChosenIco(const Bytes& bytes, const DecodeLimits& l
 
 bool decodeIcoRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
   std::optional<Picture> picture = decodeChosenIco(bytes, limits);
-  return picture && sink.whole(std::move(*picture));
+  return picture && sink.whole(std::move(*picture), 8);
 }
 
 std::optional<Picture> decodeIco(const Bytes& bytes, const DecodeLimits& limits) {

@@ -96,9 +96,10 @@ std::uint32_t cmykPixel(const JSAMPLE* s) {
 bool transposes(int orientation) { return orientation >= 5; }
 
 // Decodes into `sink`, or for a turned photo into `turned` (empty on entry),
-// which the caller then hands over; false on any libjpeg error.
+// which the caller then hands over; false on any libjpeg error. *eighths is
+// the scale chosen.
 bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLimits& limits,
-              RowSink* sink, Picture* turned) {
+              RowSink* sink, Picture* turned, int* eighths) {
   ErrorManager errors;
   cinfo->err = jpeg_std_error(&errors.pub);
   errors.pub.error_exit = failDecoding;
@@ -130,6 +131,7 @@ bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLim
     return false;
   }
   jpeg_start_decompress(cinfo);
+  *eighths = static_cast<int>(8 * cinfo->scale_num / cinfo->scale_denom);
 
   const int width = static_cast<int>(cinfo->output_width);
   const int height = static_cast<int>(cinfo->output_height);
@@ -137,7 +139,7 @@ bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLim
   const bool upright = orientation <= 1;
   std::uint32_t* pixels = nullptr;
   if (upright) {
-    if (!sink->begin({width, height})) {
+    if (!sink->begin({width, height, *eighths})) {
       jpeg_destroy_decompress(cinfo);
       return false;
     }
@@ -186,8 +188,9 @@ bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLim
 bool decodeJpegRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
   jpeg_decompress_struct cinfo{};
   Picture turned;
-  if (!readJpeg(&cinfo, bytes, limits, &sink, &turned)) return false;
-  return turned.pixels.empty() || sink.whole(std::move(turned));
+  int eighths = 8;
+  if (!readJpeg(&cinfo, bytes, limits, &sink, &turned, &eighths)) return false;
+  return turned.pixels.empty() || sink.whole(std::move(turned), eighths);
 }
 
 std::optional<Picture> decodeJpeg(const Bytes& bytes, const DecodeLimits& limits) {

@@ -134,7 +134,7 @@ bool decodePngRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink
   if (!decoded) return false;
   if (!interlaced) return true;  // already given row by row
   blendOverWhite(rows.data(), rows.size());
-  return sink.whole(Picture{static_cast<int>(width), static_cast<int>(height), std::move(rows)});
+  return sink.whole(Picture{static_cast<int>(width), static_cast<int>(height), std::move(rows)}, 8);
 }
 
 std::optional<Picture> decodePng(const Bytes& bytes, const DecodeLimits& limits) {

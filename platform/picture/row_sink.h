@@ -14,6 +14,15 @@ struct PictureSize {
   int height = 0;
 };
 
+// The size the rows come at, and for a picture scaled in its codec by how
+// much: each delivered pixel then stands for 8/eighths full ones (see
+// ScaledSource in area_average.h).
+struct Delivery {
+  int width = 0;
+  int height = 0;
+  int eighths = 8;
+};
+
 class RowSink {
  public:
   virtual ~RowSink() = default;
@@ -23,9 +32,9 @@ class RowSink {
   // decodes (JPEG) may then deliver any size from that up to the full one;
   // the others always deliver the full size.
   virtual PictureSize wantedSize(PictureSize full) { return full; }
-  // The size the rows come at, before the first of them; false refuses
-  // them, and the decoding fails.
-  virtual bool begin(PictureSize delivered) = 0;
+  // How the rows come, before the first of them; false refuses them, and
+  // the decoding fails.
+  virtual bool begin(const Delivery& rows) = 0;
   // Row y (0 is the top) of pixels 0xAARRGGBB, not premultiplied. Rows
   // come in any order, each at most once; a row never given is fully
   // transparent. A decoder that fails part-way has given some rows: the
@@ -33,16 +42,16 @@ class RowSink {
   virtual void row(int y, const std::uint32_t* pixels) = 0;
   // A decoder that had to build the whole picture anyway (an icon, a turned
   // photo, an interlaced PNG) hands it over at once: by default row by row.
-  virtual bool whole(Picture&& picture);
+  virtual bool whole(Picture&& picture, int eighths);
 };
 
 // Keeps every row: the whole picture, as decodePicture gives it.
 class PictureSink : public RowSink {
  public:
   explicit PictureSink(const DecodeLimits& limits) : limits_(limits) {}
-  bool begin(PictureSize delivered) override;
+  bool begin(const Delivery& rows) override;
   void row(int y, const std::uint32_t* pixels) override;
-  bool whole(Picture&& picture) override;
+  bool whole(Picture&& picture, int eighths) override;
 
   Picture picture;
 

@@ -1,0 +1,50 @@
+#pragma once
+// Decoding straight to the size a picture is drawn at. The decoder's rows
+// go into area reducers as they come, so a huge picture drawn small costs
+// a row of memory, not the whole picture, and is decoded only once however
+// many sizes it is drawn at. The sums are byte for byte those of the full
+// decode stretched (AreaReducer over decodePicture's rows) for every format
+// but JPEG, which is first scaled in the codec (by 1/8 to 8/8, not below 4
+// times the drawing's size) and then stretched the rest of the way.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/area_average.h"
+#include "platform/picture/picture.h"
+#include "platform/picture/row_sink.h"
+
+namespace morvane {
+
+// One drawing: the picture stretched to width x height, of which the
+// window (in destination pixels) is gathered.
+struct StretchTarget {
+  int width = 0;
+  int height = 0;
+  int windowLeft = 0;
+  int windowTop = 0;
+  int windowWidth = 0;
+  int windowHeight = 0;
+
+  static StretchTarget whole(int width, int height) { return {width, height, 0, 0, width, height}; }
+};
+
+// The drawings, planned from the picture's upright full size.
+using StretchPlan = std::function<std::vector<StretchTarget>(PictureSize full)>;
+
+struct StretchedPicture {
+  PictureSize full;                   // the picture's own size
+  std::vector<AreaReducer> drawings;  // one for each target, in order
+};
+
+// None where decodePicture gives none (for JPEG: where the scaled decode
+// fails). A plan of no drawings still decodes, to tell whether it can.
+std::optional<StretchedPicture> decodeStretched(const Bytes& bytes, const StretchPlan& plan,
+                                                const DecodeLimits& limits = {});
+// Each whole, at these sizes.
+std::optional<StretchedPicture> decodeStretched(const Bytes& bytes,
+                                                const std::vector<PictureSize>& sizes,
+                                                const DecodeLimits& limits = {});
+
+}  // namespace morvane

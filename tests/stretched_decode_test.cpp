@@ -1,0 +1,273 @@
+// Decoding straight to the drawing size against the full decode stretched:
+// the same sums, pixel for pixel, for every format but JPEG, which scales in
+// the codec and must stay within a level of the full decode.
+
+#include "platform/stretched_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "icon/conversion.h"
+#include "platform/files.h"
+#include "platform/picture/decoders.h"
+#include "platform/surface.h"
+
+namespace morvane {
+namespace {
+
+Bytes stretchFixture(const std::string& name) {
+  return readFile(std::string(MORVANE_TEST_DATA) + "/stretch/" + name);
+}
+
+// The full decode, stretched to `size` by the reducer over its rows.
+AreaReducer fullDecodeStretched(const Picture& picture, PictureSize size) {
+  AreaReducer reducer(picture.width, picture.height, size.width, size.height);
+  for (int y = 0; y < picture.height; ++y)
+    reducer.addRow(y, picture.pixels.data() + static_cast<std::size_t>(y) * picture.width);
+  return reducer;
+}
+
+::testing::AssertionResult sameSums(const AreaReducer& actual, const AreaReducer& expected) {
+  if (actual.windowWidth() != expected.windowWidth() ||
+      actual.windowHeight() != expected.windowHeight() || actual.total() != expected.total())
+    return ::testing::AssertionFailure() << "different shapes";
+  for (int y = 0; y < expected.windowHeight(); ++y)
+    for (int x = 0; x < expected.windowWidth(); ++x) {
+      const AreaSums &a = actual.sumsAt(x, y), &e = expected.sumsAt(x, y);
+      if (a.red != e.red || a.green != e.green || a.blue != e.blue || a.alpha != e.alpha)
+        return ::testing::AssertionFailure() << "sums differ at (" << x << ", " << y << ")";
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// Sizes the 64x48 pictures divide into evenly, sizes nothing divides, a
+// squeeze to one row, and enlargements.
+const std::vector<PictureSize> drawingSizes = {{16, 16}, {32, 24}, {16, 12}, {32, 32},
+                                               {7, 5},   {64, 1},  {120, 120}, {118, 97}};
+
+TEST(StretchedDecode, GivesTheSumsOfTheFullDecodeStretched) {
+  const char* const kinds[] = {"rgb_%.png",     "rgba_%.png",       "interlaced_%.png",
+                               "rgb_%.bmp",     "rle8_%.bmp",       "rgb_%.pcx",
+                               "palette_%.pcx", "offset_%.gif",     "interlaced_%.gif",
+                               "alpha_%.ico"};
+  for (const char* kind : kinds) {
+    for (const char* size : {"64x48", "61x43"}) {
+      std::string name = kind;
+      name.replace(name.find('%'), 1, size);
+      SCOPED_TRACE(name);
+      const Bytes bytes = stretchFixture(name);
+      const std::optional<Picture> full = decodePicture(bytes);
+      ASSERT_TRUE(full);
+      // Every size at once, from one decode.
+      const std::optional<StretchedPicture> stretched = decodeStretched(bytes, drawingSizes);
+      ASSERT_TRUE(stretched);
+      EXPECT_EQ(stretched->full.width, full->width);
+      EXPECT_EQ(stretched->full.height, full->height);
+      ASSERT_EQ(stretched->drawings.size(), drawingSizes.size());
+      for (std::size_t i = 0; i < drawingSizes.size(); ++i)
+        EXPECT_TRUE(sameSums(stretched->drawings[i], fullDecodeStretched(*full, drawingSizes[i])))
+            << drawingSizes[i].width << "x" << drawingSizes[i].height;
+    }
+  }
+}
+
+TEST(StretchedDecode, JpegAtOrAboveItsOwnSizeIsTheFullDecode) {
+  for (const char* name : {"photo_64x48.jpg", "photo_61x43.jpg"}) {
+    SCOPED_TRACE(name);
+    const Bytes bytes = stretchFixture(name);
+    const std::optional<Picture> full = decodePicture(bytes);
+    ASSERT_TRUE(full);
+    const std::vector<PictureSize> sizes = {{full->width, full->height}, {120, 120}, {61, 300}};
+    const auto stretched = decodeStretched(bytes, sizes);
+    ASSERT_TRUE(stretched);
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+      EXPECT_TRUE(sameSums(stretched->drawings[i], fullDecodeStretched(*full, sizes[i])));
+  }
+}
+
+// Records the size the decoder delivers for a wanted one.
+class SizeProbe : public RowSink {
+ public:
+  explicit SizeProbe(PictureSize wanted) : wanted_(wanted) {}
+  PictureSize wantedSize(PictureSize full) override {
+    full_ = full;
+    return wanted_;
+  }
+  bool begin(const Delivery& rows) override {
+    delivered_ = {rows.width, rows.height};
+    return true;
+  }
+  void row(int, const std::uint32_t*) override { ++rows_; }
+
+  PictureSize full_, delivered_;
+  int rows_ = 0;
+
+ private:
+  PictureSize wanted_;
+};
+
+TEST(StretchedDecode, JpegScalesToTheSmallestEighthsStillAsLargeAsWanted) {
+  struct Case {
+    const char* name;
+    PictureSize wanted, delivered;
+  };
+  const Case cases[] = {
+      {"photo_480x320.jpg", {32, 32}, {60, 40}},     // 1/8
+      {"photo_480x320.jpg", {16, 41}, {120, 80}},    // 2/8: 1/8 is 40 rows
+      {"photo_480x320.jpg", {120, 120}, {180, 120}}, // 3/8
+      {"photo_480x320.jpg", {421, 10}, {480, 320}},  // 7/8 is 420 columns: full
+      {"photo_480x320.jpg", {480, 320}, {480, 320}},
+      {"progressive_480x320.jpg", {32, 32}, {60, 40}},
+      // Stored 320x480 and turned upright: wanted and delivered are upright.
+      {"turned_480x320.jpg", {32, 32}, {60, 40}},
+      {"turned_480x320.jpg", {100, 41}, {120, 80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " wanted " + std::to_string(c.wanted.width) + "x" +
+                 std::to_string(c.wanted.height));
+    SizeProbe probe(c.wanted);
+    ASSERT_TRUE(decoders::decodeJpegRows(stretchFixture(c.name), {}, probe));
+    EXPECT_EQ(probe.full_.width, 480);
+    EXPECT_EQ(probe.full_.height, 320);
+    EXPECT_EQ(probe.delivered_.width, c.delivered.width);
+    EXPECT_EQ(probe.delivered_.height, c.delivered.height);
+    EXPECT_EQ(probe.rows_, c.delivered.height);
+  }
+}
+
+TEST(StretchedDecode, JpegScaledInTheCodecStaysWithinALevelOfTheFullDecode) {
+  for (const char* name : {"photo_480x320.jpg", "progressive_480x320.jpg", "turned_480x320.jpg",
+                           "photo_61x43.jpg"}) {
+    const Bytes bytes = stretchFixture(name);
+    const std::optional<Picture> full = decodePicture(bytes);
+    ASSERT_TRUE(full);
+    // Down to 1/8 in the codec, the icon sizes, the preview box, squeezes.
+    const std::vector<PictureSize> sizes = {{8, 8}, {16, 16}, {32, 32}, {118, 118}, {120, 60}, {100, 20}};
+    const auto stretched = decodeStretched(bytes, sizes);
+    const auto again = decodeStretched(bytes, sizes);
+    ASSERT_TRUE(stretched && again);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(sizes[i].width) + "x" +
+                   std::to_string(sizes[i].height));
+      EXPECT_TRUE(sameSums(stretched->drawings[i], again->drawings[i])) << "differs run to run";
+      const std::vector<Colour> under(
+          static_cast<std::size_t>(sizes[i].width) * static_cast<std::size_t>(sizes[i].height),
+          rgb(255, 255, 255));
+      const std::vector<Colour> scaled = stretched->drawings[i].finish(under);
+      const std::vector<Colour> exact = fullDecodeStretched(*full, sizes[i]).finish(under);
+      ASSERT_EQ(scaled.size(), exact.size());
+      double total = 0;
+      int worst = 0;
+      for (std::size_t p = 0; p < exact.size(); ++p)
+        for (int shift : {0, 8, 16}) {
+          const int d = std::abs(static_cast<int>((scaled[p] >> shift) & 0xFF) -
+                                 static_cast<int>((exact[p] >> shift) & 0xFF));
+          total += d;
+          worst = std::max(worst, d);
+        }
+      EXPECT_LE(total / (3.0 * static_cast<double>(exact.size())), 0.5);
+      EXPECT_LE(worst, 4);
+    }
+  }
+}
+
+TEST(StretchedDecode, DamagedFilesGiveNoneThoughRowsCameFirst) {
+  for (const char* name : {"rgb_64x48.png", "interlaced_64x48.png", "rgb_64x48.bmp",
+                           "rle8_64x48.bmp", "rgb_64x48.pcx", "offset_64x48.gif",
+                           "interlaced_64x48.gif", "alpha_64x48.ico", "photo_480x320.jpg"}) {
+    SCOPED_TRACE(name);
+    const Bytes bytes = stretchFixture(name);
+    const Bytes cut = firstBytes(bytes, static_cast<long long>(bytes.size() * 3 / 4));
+    EXPECT_FALSE(decodePicture(cut));
+    EXPECT_FALSE(decodeStretched(cut, {{16, 16}}));
+  }
+  EXPECT_FALSE(decodeStretched(Bytes{}, {{16, 16}}));
+}
+
+// A canvas with something on it, for transparent pixels to show.
+Surface paintedCanvas(int width, int height) {
+  Surface canvas(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) canvas.setPixel(x, y, rgb(3 * x, 5 * y, 90));
+  return canvas;
+}
+
+TEST(StretchedDecode, DrawsAsDrawPictureDoesWhereverItLands) {
+  const Bytes gif = stretchFixture("offset_61x43.gif");
+  const std::optional<Picture> full = decodePicture(gif);
+  ASSERT_TRUE(full);
+  struct Case {
+    int left, top, width, height;
+  };
+  // Inside, hanging over every edge, and enlarged past the canvas.
+  const Case cases[] = {{2, 3, 20, 17}, {-9, -4, 30, 30}, {25, 20, 30, 30}, {-30, -20, 90, 80}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    Surface expected = paintedCanvas(40, 36);
+    expected.drawPicture(*full, c.left, c.top, c.width, c.height);
+    // Gathering only the window that shows, as a caller that knows where
+    // it draws does.
+    const auto stretched = decodeStretched(gif, [&](PictureSize) {
+      return std::vector<StretchTarget>{{c.width, c.height, -c.left, -c.top, 40, 36}};
+    });
+    ASSERT_TRUE(stretched);
+    Surface actual = paintedCanvas(40, 36);
+    actual.drawGathered(stretched->drawings.front(), c.left, c.top);
+    EXPECT_EQ(actual.pixels(), expected.pixels());
+  }
+}
+
+TEST(StretchedDecode, BackgroundPicturesArePlacedAsTheFullDecodeDrawn) {
+  const Bytes ico = stretchFixture("alpha_61x43.ico");
+  const std::optional<Picture> full = decodePicture(ico);
+  ASSERT_TRUE(full);
+  struct Case {
+    BackgroundPlacement placement;
+    int width, height;  // the canvas
+    Rect drawn;         // where the full picture lands
+  };
+  const Case cases[] = {
+      // Shrunk by width (43 * 30 / 61 = 21.1 rows), then by height.
+      {BackgroundPlacement::CentredShrunk, 30, 40, {0, 9, 30, 21}},
+      {BackgroundPlacement::CentredShrunk, 50, 20, {11, 0, 28, 20}},
+      // Never enlarged: centred at its own size.
+      {BackgroundPlacement::CentredShrunk, 70, 50, {4, 3, 61, 43}},
+      {BackgroundPlacement::TopLeft, 30, 20, {0, 0, 61, 43}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Surface expected(c.width, c.height);
+    expected.setBackgroundColour(rgb(10, 200, 30));
+    expected.drawPicture(*full, c.drawn.left, c.drawn.top, c.drawn.width, c.drawn.height);
+    Surface actual(c.width, c.height);
+    actual.setBackgroundPlacement(c.placement);
+    actual.setBackgroundColour(rgb(10, 200, 30));
+    actual.setBackgroundPicture(ico);
+    EXPECT_EQ(actual.pixels(), expected.pixels());
+    EXPECT_EQ(actual.backgroundPicture(), ico);
+  }
+}
+
+TEST(StretchedDecode, TheTwoSizesOfOnePictureComeFromOneDecodeAsFromTwo) {
+  const Bytes png = stretchFixture("rgba_61x43.png");
+  ProgramState once, twice;
+  Surface once16 = paintedCanvas(16, 16), once32 = paintedCanvas(32, 32);
+  Surface twice16 = paintedCanvas(16, 16), twice32 = paintedCanvas(32, 32);
+  icon::convertBoth(once, png, png, once16, once32);
+  const Bytes copy = png;  // other bytes, the same picture
+  icon::convert16(twice, png, twice16);
+  icon::convert32(twice, copy, twice32);
+  EXPECT_EQ(once.icon16, twice.icon16);
+  EXPECT_EQ(once.icon32, twice.icon32);
+  // And both are the full decode drawn.
+  Surface drawn16 = paintedCanvas(16, 16);
+  drawn16.drawPicture(*decodePicture(png), 0, 0, 16, 16);
+  EXPECT_EQ(once16.pixels(), drawn16.pixels());
+}
+
+}  // namespace
+}  // namespace morvane
