@@ -7,6 +7,7 @@
 #include "platform/area_average.h"
 #include "platform/colour.h"
 #include "platform/picture/picture.h"
+#include "platform/stretched_decode.h"
 
 namespace morvane::bench {
 namespace {
@@ -31,7 +32,8 @@ void decodeReduced(benchmark::State& state, const char* name, int n) {
   const std::vector<Colour> under(static_cast<std::size_t>(n) * n, buttonFaceColour);
   for (auto _ : state) {
     std::vector<Colour> drawn;
-    if (auto picture = decodePicture(bytes)) drawn = stretchOver(*picture, n, n, under);
+    if (auto stretched = decodeStretched(bytes, {{n, n}}))
+      drawn = stretched->drawings.front().finish(under);
     if (drawn.empty()) state.SkipWithError("does not decode");
     benchmark::DoNotOptimize(drawn);
   }
