@@ -191,19 +191,28 @@ TEST(DecodeJpeg, DamagedFilesGiveNoPicture) {
   Bytes tooWide = good;  // past libjpeg's largest side
   tooWide[size + 2] = tooWide[size + 3] = 0xFF;
   EXPECT_FALSE(decodeJpeg(tooWide, {}));
+  // A whole file whose pixel data ends at the end marker half-way down the
+  // picture, and one claiming far more than its few hundred bytes can hold.
+  for (std::uint8_t height : {32, 0xFF}) {
+    Bytes taller = good;
+    taller[size] = height;
+    taller[size + 1] = height;
+    EXPECT_FALSE(decodeJpeg(taller, {})) << int(height);
+  }
   Bytes notJpeg = {0xFF, 0xD8, 'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'};
   EXPECT_FALSE(decodeJpeg(notJpeg, {}));
 }
 
-// Damage inside the compressed pixels is only warned about: the picture
-// decodes as well as it can, at its full size.
-TEST(DecodeJpeg, DamagedPixelDataStillDecodes) {
-  Bytes damaged = fixture("colour.jpg");
-  damaged[damaged.size() - 40] ^= 0x55;
-  const std::optional<Picture> picture = decodeJpeg(damaged, {});
+// Other damage is only warned about: stray bytes between the pixel data
+// and the end marker leave the picture as it was.
+TEST(DecodeJpeg, StrayBytesBeforeTheEndMarkerAreIgnored) {
+  const Bytes good = fixture("colour.jpg");
+  Bytes damaged = good;
+  damaged.insert(damaged.end() - 2, 24, 0x5A);
+  const std::optional<Picture> picture = decodeJpeg(damaged, {}), original = decodeJpeg(good, {});
   ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->width, 32);
-  EXPECT_EQ(picture->height, 16);
+  ASSERT_TRUE(original);
+  EXPECT_EQ(picture->pixels, original->pixels);
 }
 
 }  // namespace

@@ -26,11 +26,14 @@ struct ErrorManager {
   std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
-// Damaged data is only warned about and decodes as well as it can, but at
-// the end of the data libjpeg would make up the rest of the picture: a file
-// cut short is refused instead.
+// Damaged data is only warned about and decodes as well as it can. But
+// where the pixel data stops short, at the end of the file or at a marker
+// before the picture is complete, libjpeg would make up the rest, which for
+// a few hundred bytes claiming 65500 x 65500 pixels costs seconds and the
+// whole memory limit: such a file is refused instead.
 void onMessage(j_common_ptr cinfo, int level) {
-  if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) failDecoding(cinfo);
+  const int code = cinfo->err->msg_code;
+  if (level == -1 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) failDecoding(cinfo);
 }
 
 void printNothing(j_common_ptr) {}
