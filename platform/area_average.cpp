@@ -25,24 +25,39 @@ void addWeighted(AreaSums& s, std::uint64_t w, std::uint32_t p) {
 
 // The unweighted sums a*c, a of pixels[from, to). 32-bit lanes, which the
 // compiler can vectorise, hold a run of up to 2^16 pixels (each adds at
-// most 255*255); longer runs go in pieces.
+// most 255*255); longer runs go in pieces. An opaque run (most are) needs
+// no multiplication: its sums are 255 times the plain ones.
 AreaSums sumRun(const std::uint32_t* pixels, std::int64_t from, std::int64_t to) {
   AreaSums total;
   constexpr std::int64_t piece = 65536;
   for (std::int64_t start = from; start < to; start += piece) {
-    const std::int64_t end = std::min(to, start + piece);
-    std::uint32_t r = 0, g = 0, b = 0, alpha = 0;
-    for (std::int64_t i = start; i < end; ++i) {
-      const std::uint32_t p = pixels[i];
-      const std::uint32_t a = p >> 24;
-      r += a * ((p >> 16) & 0xFFu);
-      g += a * ((p >> 8) & 0xFFu);
-      b += a * (p & 0xFFu);
+    const std::uint32_t* p = pixels + start;
+    const std::size_t n = static_cast<std::size_t>(std::min(to, start + piece) - start);
+    std::uint32_t r = 0, g = 0, b = 0, all = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+      r += (p[i] >> 16) & 0xFFu;
+      g += (p[i] >> 8) & 0xFFu;
+      b += p[i] & 0xFFu;
+      all &= p[i];
+    }
+    if ((all >> 24) == 0xFFu) {
+      total.red += 255u * std::uint64_t{r};
+      total.green += 255u * std::uint64_t{g};
+      total.blue += 255u * std::uint64_t{b};
+      total.alpha += 255u * std::uint64_t{n};
+      continue;
+    }
+    std::uint32_t ar = 0, ag = 0, ab = 0, alpha = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t a = p[i] >> 24;
+      ar += a * ((p[i] >> 16) & 0xFFu);
+      ag += a * ((p[i] >> 8) & 0xFFu);
+      ab += a * (p[i] & 0xFFu);
       alpha += a;
     }
-    total.red += r;
-    total.green += g;
-    total.blue += b;
+    total.red += ar;
+    total.green += ag;
+    total.blue += ab;
     total.alpha += alpha;
   }
   return total;
