@@ -31,7 +31,7 @@ Canvas::Canvas(QWidget* parent)
 
 void Canvas::drawPicture(const std::optional<Picture>& picture, int left, int top,
                          std::optional<int> width, std::optional<int> height, DrawMode mode) {
-  if (picture) surface_.drawPicture(*picture, left, top, width, height, mode);
+  if (picture) current().drawPicture(*picture, left, top, width, height, mode);
 }
 
 void Canvas::watchSurface() const {

@@ -87,6 +87,21 @@ TEST(CanvasTest, SurfaceIsTheInsideOfTheFrame) {
   }
 }
 
+// Handlers draw on canvases that were never shown (the editor's previews
+// before its window opens): the drawing must land on the framed surface.
+TEST(CanvasTest, DrawingBeforeTheFirstShowIsKept) {
+  Canvas canvas;
+  canvas.setGeometry(0, 0, 22, 22);
+  canvas.setFrameStyle(QFrame::Panel | QFrame::Raised);
+  canvas.setLineWidth(3);
+  Picture dot{1, 1, {0xFF102030u}};
+  canvas.drawPicture(dot, 2, 3);
+  canvas.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(canvas.surface().width(), 16);
+  EXPECT_EQ(canvas.surface().pixel(2, 3), rgb(0x10, 0x20, 0x30));
+}
+
 TEST(CanvasTest, ResizingKeepsTheSettingsAndStartsFromTheBackground) {
   Canvas canvas;
   canvas.resize(8, 8);
