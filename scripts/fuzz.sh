@@ -23,7 +23,7 @@ esac
 scripts/install-deps.sh
 
 build=build/fuzz
-targets=(png jpeg bmp ico gif pcx picture)
+targets=(png jpeg bmp ico gif pcx picture stretched)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DMORVANE_FUZZ=ON -DMORVANE_GUI=OFF -DMORVANE_TESTS=OFF >/dev/null
@@ -49,7 +49,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   # Seeds: the fixtures of the target's own format (all of them through the
   # dispatcher), and the crashers.
-  if [[ $target == picture ]]; then
+  if [[ $target == picture || $target == stretched ]]; then
     seeds=(tests/data/*/)
   else
     seeds=(tests/data/"$target"/ tests/data/crashers/)

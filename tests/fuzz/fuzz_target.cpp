@@ -1,15 +1,20 @@
 // The one fuzz target body, built once per decoder (MORVANE_FUZZ_DECODER
 // names it): decode the input, then check the picture's size and read every
-// pixel, so a picture that claims more than it holds shows up.
+// pixel, so a picture that claims more than it holds shows up. The
+// "stretched" target decodes as the program draws a dropped picture:
+// straight to both icon sizes and the preview box.
 
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/picture/decoders.h"
 #include "platform/picture/picture.h"
+#include "platform/stretched_decode.h"
 
 namespace {
 
@@ -52,16 +57,49 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
   return size;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const morvane::Bytes bytes(data, data + size);
-  const std::optional<morvane::Picture> picture = MORVANE_FUZZ_DECODER(bytes, fuzzLimits);
-  if (!picture) return 0;
-  if (!morvane::fitsLimits(picture->width, picture->height, fuzzLimits) ||
-      static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) !=
-          picture->pixels.size())
+namespace {
+
+const std::vector<morvane::PictureSize> drawnSizes = {{16, 16}, {32, 32}, {120, 120}};
+
+// Each target uses one of these forms only.
+[[maybe_unused]] std::optional<morvane::StretchedPicture> decodeAsDrawn(
+    const morvane::Bytes& bytes, const morvane::DecodeLimits& limits) {
+  return morvane::decodeStretched(bytes, drawnSizes, limits);
+}
+
+[[maybe_unused]] void check(const morvane::Picture& picture) {
+  if (!morvane::fitsLimits(picture.width, picture.height, fuzzLimits) ||
+      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) !=
+          picture.pixels.size())
     std::abort();
   std::uint32_t sum = 0;
-  for (std::uint32_t pixel : picture->pixels) sum += pixel;
+  for (std::uint32_t pixel : picture.pixels) sum += pixel;
   pixelSum = sum;
+}
+
+[[maybe_unused]] void check(const morvane::StretchedPicture& stretched) {
+  if (stretched.drawings.size() != drawnSizes.size()) std::abort();
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < drawnSizes.size(); ++i) {
+    const morvane::AreaReducer& drawing = stretched.drawings[i];
+    if (drawing.windowWidth() != drawnSizes[i].width ||
+        drawing.windowHeight() != drawnSizes[i].height)
+      std::abort();
+    for (int y = 0; y < drawing.windowHeight(); ++y)
+      for (int x = 0; x < drawing.windowWidth(); ++x) {
+        const morvane::AreaSums& sums = drawing.sumsAt(x, y);
+        if (sums.alpha > drawing.total()) std::abort();  // more than a whole opaque pixel
+        sum += static_cast<std::uint32_t>(sums.red + sums.green + sums.blue + sums.alpha);
+      }
+  }
+  pixelSum = sum;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const morvane::Bytes bytes(data, data + size);
+  const auto decoded = MORVANE_FUZZ_DECODER(bytes, fuzzLimits);
+  if (decoded) check(*decoded);
   return 0;
 }
