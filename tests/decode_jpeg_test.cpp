@@ -193,11 +193,11 @@ TEST(DecodeJpeg, DamagedFilesGiveNoPicture) {
   EXPECT_FALSE(decodeJpeg(tooWide, {}));
   // A whole file whose pixel data ends at the end marker half-way down the
   // picture, and one claiming far more than its few hundred bytes can hold.
-  for (std::uint8_t height : {32, 0xFF}) {
+  for (unsigned height : {32u, 65500u}) {
     Bytes taller = good;
-    taller[size] = height;
-    taller[size + 1] = height;
-    EXPECT_FALSE(decodeJpeg(taller, {})) << int(height);
+    taller[size] = static_cast<std::uint8_t>(height >> 8);
+    taller[size + 1] = static_cast<std::uint8_t>(height);
+    EXPECT_FALSE(decodeJpeg(taller, {})) << height;
   }
   Bytes notJpeg = {0xFF, 0xD8, 'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'};
   EXPECT_FALSE(decodeJpeg(notJpeg, {}));

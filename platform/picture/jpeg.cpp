@@ -28,9 +28,9 @@ struct ErrorManager {
 
 // Damaged data is only warned about and decodes as well as it can. But
 // where the pixel data stops short, at the end of the file or at a marker
-// before the picture is complete, libjpeg would make up the rest, which for
-// a few hundred bytes claiming 65500 x 65500 pixels costs seconds and the
-// whole memory limit: such a file is refused instead.
+// before the picture is complete, libjpeg would make up the rest (for a few
+// hundred bytes claiming 65500 x 65500 pixels, seconds of it): such a file
+// is refused instead.
 void onMessage(j_common_ptr cinfo, int level) {
   const int code = cinfo->err->msg_code;
   if (level == -1 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) failDecoding(cinfo);
