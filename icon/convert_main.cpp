@@ -117,15 +117,16 @@ std::string whyUnreadable(const std::string& name) {
 // The picture decoded at each of `sizes`, or nothing after telling on
 // standard error why it cannot be used. Undecodable bytes are refused here,
 // where the window would quietly keep the canvas's earlier content: a
-// script wants to know. Decoded once, straight to the icon sizes.
+// script wants to know. Decoded once, straight to the icon sizes, as it
+// is read.
 std::optional<StretchedPicture> readPicture(const std::string& name,
                                             const std::vector<PictureSize>& sizes) {
-  const Bytes bytes = readFile(name);
-  if (bytes.empty()) {
+  bool unreadable = false;
+  auto decoded = decodeStretchedFile(name, sizes, &unreadable);
+  if (unreadable) {
     std::cerr << "morvane-convert: " << name << ": " << whyUnreadable(name) << "\n";
     return std::nullopt;
   }
-  auto decoded = decodeStretched(bytes, sizes);
   if (!decoded) {
     std::cerr << "morvane-convert: " << name
               << ": not a picture that can be decoded (BMP, JPEG, PNG, GIF, ICO, CUR or PCX), "

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -123,37 +124,50 @@ bool replace(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-Bytes readFile(const std::string& name) {
-  if (name.empty()) return {};
+bool readFilePieces(const std::string& name,
+                    const std::function<bool(const std::uint8_t* data, std::size_t size)>& take) {
+  if (name.empty()) return false;
   const fs::path path = pathOf(name);
   std::error_code error;
   // Checked before opening: a folder reads as nothing, and a pipe or device
   // could block or never end.
-  if (!fs::is_regular_file(path, error)) return {};
+  if (!fs::is_regular_file(path, error)) return false;
   const std::uintmax_t size = fs::file_size(path, error);
-  if (error || size > maxReadFileSize) return {};
+  if (error || size > maxReadFileSize) return false;
 
   std::FILE* file = openForReading(path);
-  if (file == nullptr) return {};
-  Bytes bytes;
-  bytes.reserve(static_cast<std::size_t>(size));
-  std::uint8_t buffer[65536];
+  if (file == nullptr) return false;
+  std::vector<std::uint8_t> buffer(256 * 1024);
+  std::uint64_t total = 0;
   bool failed = false;
   for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+    const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file);
+    total += n;
     // The file may have grown since its size was read.
-    if (bytes.size() + n > maxReadFileSize) {
+    if (total > maxReadFileSize || (n > 0 && !take(buffer.data(), n))) {
       failed = true;
       break;
     }
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    if (n < sizeof buffer) {
+    if (n < buffer.size()) {
       failed = std::ferror(file) != 0;
       break;
     }
   }
   std::fclose(file);
-  if (failed) return {};
+  return !failed;
+}
+
+Bytes readFile(const std::string& name) {
+  if (name.empty()) return {};
+  Bytes bytes;
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(pathOf(name), error);
+  if (!error) bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxReadFileSize)));
+  const bool read = readFilePieces(name, [&](const std::uint8_t* data, std::size_t size) {
+    bytes.insert(bytes.end(), data, data + size);
+    return true;
+  });
+  if (!read) return {};
   return bytes;
 }
 

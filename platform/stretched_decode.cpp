@@ -1,6 +1,10 @@
 #include "platform/stretched_decode.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/picture/decoders.h"
 
 namespace morvane {
 namespace {
@@ -74,25 +78,59 @@ class StretchSink : public RowSink {
 
 }  // namespace
 
-std::optional<StretchedPicture> decodeStretched(const Bytes& bytes, const StretchPlan& plan,
+std::optional<StretchedPicture> decodeStretched(ByteView bytes, const StretchPlan& plan,
                                                 const DecodeLimits& limits) {
   StretchSink sink(plan);
   if (!decodePictureRows(bytes, limits, sink)) return std::nullopt;
   return sink.take();
 }
 
-std::optional<StretchedPicture> decodeStretched(const Bytes& bytes,
+namespace {
+
+StretchPlan wholeAt(const std::vector<PictureSize>& sizes) {
+  return [&sizes](PictureSize) {
+    std::vector<StretchTarget> targets;
+    for (const PictureSize& size : sizes)
+      targets.push_back(StretchTarget::whole(size.width, size.height));
+    return targets;
+  };
+}
+
+}  // namespace
+
+std::optional<StretchedPicture> decodeStretched(ByteView bytes,
                                                 const std::vector<PictureSize>& sizes,
                                                 const DecodeLimits& limits) {
-  return decodeStretched(
-      bytes,
-      [&](PictureSize) {
-        std::vector<StretchTarget> targets;
-        for (const PictureSize& size : sizes)
-          targets.push_back(StretchTarget::whole(size.width, size.height));
-        return targets;
-      },
-      limits);
+  return decodeStretched(bytes, wholeAt(sizes), limits);
+}
+
+std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
+                                                    const std::vector<PictureSize>& sizes,
+                                                    bool* unreadable, const DecodeLimits& limits) {
+  const StretchPlan plan = wholeAt(sizes);
+  StretchSink sink(plan);
+  std::optional<decoders::PngPieces> png;
+  bool pngFailed = false;
+  Bytes whole;
+  std::uint64_t length = 0;
+  // The first piece holds the signature (a shorter file is all one piece).
+  const bool read = readFilePieces(name, [&](const std::uint8_t* data, std::size_t size) {
+    if (length == 0 && size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0) png.emplace(limits, sink);
+    length += size;
+    if (png) {
+      pngFailed = !png->push(data, size);
+      return !pngFailed;
+    }
+    whole.insert(whole.end(), data, data + size);
+    return true;
+  });
+  *unreadable = (!read && !pngFailed) || length == 0;
+  if (*unreadable || pngFailed) return std::nullopt;
+  if (png) {
+    if (!png->finish()) return std::nullopt;
+    return sink.take();
+  }
+  return decodeStretched(whole, plan, limits);
 }
 
 }  // namespace morvane

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/area_average.h"
@@ -40,11 +41,20 @@ struct StretchedPicture {
 
 // None where decodePicture gives none (for JPEG: where the scaled decode
 // fails). A plan of no drawings still decodes, to tell whether it can.
-std::optional<StretchedPicture> decodeStretched(const Bytes& bytes, const StretchPlan& plan,
+std::optional<StretchedPicture> decodeStretched(ByteView bytes, const StretchPlan& plan,
                                                 const DecodeLimits& limits = {});
 // Each whole, at these sizes.
-std::optional<StretchedPicture> decodeStretched(const Bytes& bytes,
+std::optional<StretchedPicture> decodeStretched(ByteView bytes,
                                                 const std::vector<PictureSize>& sizes,
                                                 const DecodeLimits& limits = {});
+
+// A picture file decoded as it is read: a PNG piece by piece, so that not
+// even the file is held whole; any other format is read whole first. None
+// when it cannot be read (*unreadable is then true: readFile would give an
+// empty array) or does not decode.
+std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
+                                                    const std::vector<PictureSize>& sizes,
+                                                    bool* unreadable,
+                                                    const DecodeLimits& limits = {});
 
 }  // namespace morvane

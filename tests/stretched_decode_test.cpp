@@ -188,6 +188,59 @@ TEST(StretchedDecode, DamagedFilesGiveNoneThoughRowsCameFirst) {
   EXPECT_FALSE(decodeStretched(Bytes{}, {{16, 16}}));
 }
 
+TEST(StretchedDecode, PngInPiecesOfAnySizeIsThePngWhole) {
+  for (const char* name : {"rgba_61x43.png", "interlaced_64x48.png", "rgb_64x48.png"}) {
+    SCOPED_TRACE(name);
+    const Bytes bytes = stretchFixture(name);
+    const std::optional<Picture> whole = decodePicture(bytes);
+    ASSERT_TRUE(whole);
+    for (std::size_t piece : {1u, 7u, 100u, 4096u}) {
+      PictureSink sink({});
+      decoders::PngPieces pieces({}, sink);
+      bool pushed = true;
+      for (std::size_t at = 0; pushed && at < bytes.size(); at += piece)
+        pushed = pieces.push(bytes.data() + at, std::min(piece, bytes.size() - at));
+      ASSERT_TRUE(pushed && pieces.finish()) << piece;
+      EXPECT_EQ(sink.picture.pixels, whole->pixels) << piece;
+    }
+    // Cut short anywhere, even right before the end chunk: no picture.
+    PictureSink sink({});
+    decoders::PngPieces cut({}, sink);
+    EXPECT_TRUE(cut.push(bytes.data(), bytes.size() - 12));
+    EXPECT_FALSE(cut.finish());
+  }
+}
+
+TEST(StretchedDecode, FilesDecodeAsTheirBytesDo) {
+  const std::vector<PictureSize> sizes = {{16, 16}, {32, 32}};
+  for (const char* name : {"rgba_61x43.png", "interlaced_61x43.png", "rle8_61x43.bmp",
+                           "photo_480x320.jpg", "offset_61x43.gif"}) {
+    SCOPED_TRACE(name);
+    bool unreadable = true;
+    const auto fromFile = decodeStretchedFile(
+        std::string(MORVANE_TEST_DATA) + "/stretch/" + name, sizes, &unreadable);
+    const auto fromBytes = decodeStretched(stretchFixture(name), sizes);
+    ASSERT_TRUE(fromFile && fromBytes);
+    EXPECT_FALSE(unreadable);
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+      EXPECT_TRUE(sameSums(fromFile->drawings[i], fromBytes->drawings[i]));
+  }
+  // What cannot be read, and what can be read but not decoded.
+  struct Case {
+    std::string name;
+    bool unreadable;
+  };
+  const Case cases[] = {{"", true},
+                        {std::string(MORVANE_TEST_DATA) + "/stretch/missing.png", true},
+                        {std::string(MORVANE_TEST_DATA) + "/stretch", true},
+                        {std::string(MORVANE_TEST_DATA) + "/stretch/make_stretch_fixtures.sh", false}};
+  for (const Case& c : cases) {
+    bool unreadable = !c.unreadable;
+    EXPECT_FALSE(decodeStretchedFile(c.name, sizes, &unreadable)) << c.name;
+    EXPECT_EQ(unreadable, c.unreadable) << c.name;
+  }
+}
+
 // A canvas with something on it, for transparent pixels to show.
 Surface paintedCanvas(int width, int height) {
   Surface canvas(width, height);

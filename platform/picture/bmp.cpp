@@ -6,7 +6,7 @@ namespace morvane::decoders {
 // A BMP file is "BM", the file size, 4 reserved bytes and the offset of the
 // pixels, then a DIB. The stored file size is often wrong and is ignored; the
 // colour table ends where the pixels begin.
-bool decodeBmpRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
+bool decodeBmpRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
   ByteReader reader(bytes.data(), bytes.size());
   const auto b = reader.u8();
   const auto m = reader.u8();

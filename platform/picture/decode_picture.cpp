@@ -7,7 +7,7 @@
 namespace morvane {
 namespace {
 
-bool startsWith(const Bytes& b, std::initializer_list<std::uint8_t> prefix) {
+bool startsWith(ByteView b, std::initializer_list<std::uint8_t> prefix) {
   if (b.size() < prefix.size()) return false;
   std::size_t i = 0;
   for (std::uint8_t byte : prefix)
@@ -15,14 +15,14 @@ bool startsWith(const Bytes& b, std::initializer_list<std::uint8_t> prefix) {
   return true;
 }
 
-bool startsWithText(const Bytes& b, const char* text) {
+bool startsWithText(ByteView b, const char* text) {
   const std::size_t n = std::strlen(text);
   return b.size() >= n && std::memcmp(b.data(), text, n) == 0;
 }
 
 // PCX has only a weak signature: the manufacturer byte 0x0A, then either
 // RLE encoding with 8 bits per plane, or version 3 or later with 1 bit.
-bool looksLikePcx(const Bytes& b) {
+bool looksLikePcx(ByteView b) {
   if (b.size() < 4 || b[0] != 0x0A) return false;
   const std::uint8_t version = b[1], encoding = b[2], bitsPerPlane = b[3];
   return (encoding == 1 && bitsPerPlane == 8) || (version >= 3 && bitsPerPlane == 1);
@@ -35,7 +35,7 @@ bool fitsLimits(std::int64_t width, std::int64_t height, const DecodeLimits& lim
          width * height <= limits.maxPixels;
 }
 
-bool decodePictureRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
+bool decodePictureRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
   using namespace decoders;
   // Strong signatures first; the icon and PCX signatures are weak.
   if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) return decodePngRows(bytes, limits, sink);

@@ -5,6 +5,8 @@
 // rows to a RowSink as they are decoded (the ...Rows forms: false when the
 // file does not decode, whatever rows were given by then).
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 
 #include "platform/picture/picture.h"
@@ -20,12 +22,29 @@ std::optional<Picture> decodeIco(const Bytes& bytes, const DecodeLimits& limits)
 std::optional<Picture> decodeGif(const Bytes& bytes, const DecodeLimits& limits);
 std::optional<Picture> decodePcx(const Bytes& bytes, const DecodeLimits& limits);
 
-bool decodePngRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink);
+bool decodePngRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+// A PNG file fed in pieces as it is read, so that it need not be held
+// whole: every piece in order, then finish(), which is true only for a
+// file that decoded to its end chunk. After a false push, stop.
+class PngPieces {
+ public:
+  PngPieces(const DecodeLimits& limits, RowSink& sink);
+  ~PngPieces();
+  PngPieces(const PngPieces&) = delete;
+  PngPieces& operator=(const PngPieces&) = delete;
+
+  bool push(const std::uint8_t* data, std::size_t size);
+  bool finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 // Scales in the codec (by 1/8 to 8/8) to the least size the sink wants.
-bool decodeJpegRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink);
-bool decodeBmpRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink);
-bool decodeIcoRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink);
-bool decodeGifRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink);
-bool decodePcxRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink);
+bool decodeJpegRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+bool decodeBmpRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+bool decodeIcoRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+bool decodeGifRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+bool decodePcxRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
 
 }  // namespace morvane::decoders

@@ -91,7 +91,7 @@ bool decodeImage(GifFileType& gif, const ByteReader& reader, int transparentInde
 
 }  // namespace
 
-bool decodeGifRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
+bool decodeGifRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
   ByteReader reader(bytes.data(), bytes.size());
   int error = 0;
   // Reads the header, the logical screen and the global palette.

@@ -119,7 +119,7 @@ std::optional<Picture> decodeBitmapEntry(const Entry& e, const DecodeLimits& lim
 
 // Icon images are at most 256 x 256, and whether alpha or the mask counts
 // is known only after every pixel: each is decoded whole.
-std::optional<Picture> decodeChosenIco(const Bytes& bytes, const DecodeLimits& limits) {
+std::optional<Picture> decodeChosenIco(ByteView bytes, const DecodeLimits& limits) {
   ByteReader r(bytes.data(), bytes.size());
   const auto reserved = r.u16();
   const auto type = r.u16();
@@ -164,7 +164,7 @@ std::optional<Picture> decodeChosenIco(const Bytes& bytes, const DecodeLimits& l
 
 }  // namespace
 
-bool decodeIcoRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
+bool decodeIcoRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
   std::optional<Picture> picture = decodeChosenIco(bytes, limits);
   return picture && sink.whole(std::move(*picture), 8);
 }

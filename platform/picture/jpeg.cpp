@@ -101,7 +101,7 @@ bool transposes(int orientation) { return orientation >= 5; }
 // Decodes into `sink`, or for a turned photo into `turned` (empty on entry),
 // which the caller then hands over; false on any libjpeg error. *eighths is
 // the scale chosen.
-bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLimits& limits,
+bool readJpeg(jpeg_decompress_struct* cinfo, ByteView bytes, const DecodeLimits& limits,
               RowSink* sink, Picture* turned, int* eighths) {
   ErrorManager errors;
   cinfo->err = jpeg_std_error(&errors.pub);
@@ -188,7 +188,7 @@ bool readJpeg(jpeg_decompress_struct* cinfo, const Bytes& bytes, const DecodeLim
 
 }  // namespace
 
-bool decodeJpegRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
+bool decodeJpegRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
   jpeg_decompress_struct cinfo{};
   Picture turned;
   int eighths = 8;

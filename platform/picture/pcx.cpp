@@ -62,7 +62,7 @@ class RleStream {
 // colours from the header's palette), 1 plane of 8 bits (the 256-colour
 // palette at the end of the file) and 3 planes of 8 bits (red, green, blue).
 // Each scan line holds every plane's bytes-per-line bytes in turn.
-bool decodePcxRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink) {
+bool decodePcxRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
   if (bytes.size() < headerSize) return false;
   const std::uint8_t* h = bytes.data();
   if (h[0] != 0x0A || h[2] != 1) return false;

@@ -4,10 +4,14 @@
 // so a picture drawn small never has to exist at full size.
 
 #include <cstdint>
+#include <span>
 
 #include "platform/picture/picture.h"
 
 namespace morvane {
+
+// The bytes of a file, wherever they are held.
+using ByteView = std::span<const std::uint8_t>;
 
 struct PictureSize {
   int width = 0;
@@ -61,12 +65,11 @@ class PictureSink : public RowSink {
 
 // Runs a row decoder into a PictureSink: the picture, or none when the
 // decoder failed.
-using RowDecoder = bool (*)(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink);
-std::optional<Picture> decodeWhole(RowDecoder decoder, const Bytes& bytes,
-                                   const DecodeLimits& limits);
+using RowDecoder = bool (*)(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+std::optional<Picture> decodeWhole(RowDecoder decoder, ByteView bytes, const DecodeLimits& limits);
 
 // decodePicture's row form: the format recognised as decodePicture does it,
 // the rows given to `sink`; false where decodePicture gives no picture.
-bool decodePictureRows(const Bytes& bytes, const DecodeLimits& limits, RowSink& sink);
+bool decodePictureRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
 
 }  // namespace morvane
