@@ -154,10 +154,36 @@ for picture in big.gif big.bmp; do
     "$netpbm (netpbm)" "$netpbm" "$in"
 done
 
+# The start-up, timed from the process's start to its first paint (which
+# first-paint prints), not to its exit.
+startup() {  # startup FILE ARGS...: one run; appends "microseconds kilobytes"
+  local file=$1
+  shift
+  local start painted
+  start=$EPOCHREALTIME
+  painted=$("${pin[@]}" /usr/bin/time -f %M -o "$scratch/memory" "$first_paint" "$@" 2> /dev/null | cut -d' ' -f1)
+  echo "$(( painted - ${start/./} )) $(tail -n 1 "$scratch/memory")" >> "$file"
+}
+
 if [ -x "$first_paint" ]; then
-  size=$(QT_QPA_PLATFORM=offscreen "$first_paint" main 2> /dev/null)
   export QT_QPA_PLATFORM=offscreen
-  compare "start to first paint (offscreen, ${size/ /x} window)" \
-    "the main window" "$first_paint" main -- \
-    "a bare Qt window" "$first_paint" minimal $size
+  size=$("$first_paint" main 2> /dev/null | cut -d' ' -f2,3)
+  rm -f "$scratch"/result.*
+  for (( r = 0; r <= rounds; r++ )); do
+    target=$scratch/result
+    (( r == 0 )) && target=$scratch/warmup
+    startup "$target.0" main
+    startup "$target.1" minimal $size
+  done
+  own=$(median "$scratch/result.0" 1)
+  bare=$(median "$scratch/result.1" 1)
+  echo
+  echo "**start to first paint (offscreen, ${size/ /x} window)**"
+  echo
+  echo "| command | median ms | peak MB | main ÷ bare, time |"
+  echo "|---|---:|---:|---:|"
+  awk -v t="$own" -v m="$(median "$scratch/result.0" 2)" \
+    'BEGIN { printf "| the main window | %.1f | %.1f | |\n", t / 1000, m / 1024 }'
+  awk -v t="$bare" -v m="$(median "$scratch/result.1" 2)" -v o="$own" \
+    'BEGIN { printf "| a bare Qt window of that size | %.1f | %.1f | %.2f |\n", t / 1000, m / 1024, o / t }'
 fi

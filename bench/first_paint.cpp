@@ -1,11 +1,14 @@
-// A whole start to the first paint, for compare.sh: "first-paint main" runs
-// the program's start-up (toolkit, translations, main window) and prints
-// the window's size; "first-paint minimal W H" shows a bare window of that
-// size. Each quits once its window has been painted.
+// A start to the first paint, for compare.sh: "first-paint main" runs the
+// program's start-up (the lines of app/main.cpp: toolkit, translations, the
+// Chinese face, the main window), "first-paint minimal W H" shows a bare
+// window of that size. Each prints, once its window has been painted, the
+// wall clock in microseconds and the window's size, and quits: the time
+// from the process's start to that moment is the start-up's cost.
 
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,13 +20,29 @@
 
 namespace {
 
-// Quits the loop right after the watched window's first paint.
-class QuitAfterPaint : public QObject {
+// Right after the watched window's first paint has been done: tells the
+// time and quits the loop.
+class AfterFirstPaint : public QObject {
  public:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QApplication::quit);
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      auto* window = static_cast<QWidget*>(watched);
+      QTimer::singleShot(0, qApp, [window] {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("%lld %d %d\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
+                    window->width(), window->height());
+        std::fflush(stdout);
+        QApplication::quit();
+      });
+    }
     return false;
   }
+
+ private:
+  bool seen_ = false;
 };
 
 }  // namespace
@@ -36,21 +55,20 @@ int main(int argc, char** argv) {
   }
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
-  QuitAfterPaint quitAfterPaint;
+  AfterFirstPaint afterFirstPaint;
   if (minimal) {
     QWidget window;
     window.resize(std::atoi(argv[2]), std::atoi(argv[3]));
-    window.installEventFilter(&quitAfterPaint);
+    window.installEventFilter(&afterFirstPaint);
     window.show();
     return app.exec();
   }
   morvane::installTranslations(app);
+  morvane::installChineseFont();
   morvane::ProgramState state;
   morvane::QtUserDialogs dialogs;
   morvane::MainWindow window(state, dialogs);
-  window.installEventFilter(&quitAfterPaint);
+  window.installEventFilter(&afterFirstPaint);
   window.show();
-  const int status = app.exec();
-  std::printf("%d %d\n", window.width(), window.height());
-  return status;
+  return app.exec();
 }

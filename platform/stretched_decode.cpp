@@ -110,27 +110,28 @@ std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
   const StretchPlan plan = wholeAt(sizes);
   StretchSink sink(plan);
   std::optional<decoders::PngPieces> png;
-  bool pngFailed = false;
-  Bytes whole;
-  std::uint64_t length = 0;
+  bool pngFailed = false, other = false;
   // The first piece holds the signature (a shorter file is all one piece).
   const bool read = readFilePieces(name, [&](const std::uint8_t* data, std::size_t size) {
-    if (length == 0 && size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0) png.emplace(limits, sink);
-    length += size;
-    if (png) {
-      pngFailed = !png->push(data, size);
-      return !pngFailed;
+    if (!png) {
+      if (size < 4 || std::memcmp(data, "\x89PNG", 4) != 0) {
+        other = true;
+        return false;  // read whole below
+      }
+      png.emplace(limits, sink);
     }
-    whole.insert(whole.end(), data, data + size);
-    return true;
+    pngFailed = !png->push(data, size);
+    return !pngFailed;
   });
-  *unreadable = (!read && !pngFailed) || length == 0;
-  if (*unreadable || pngFailed) return std::nullopt;
-  if (png) {
-    if (!png->finish()) return std::nullopt;
-    return sink.take();
+  if (other) {
+    const Bytes whole = readFile(name);
+    *unreadable = whole.empty();
+    return *unreadable ? std::nullopt : decodeStretched(whole, plan, limits);
   }
-  return decodeStretched(whole, plan, limits);
+  // No piece at all (an empty or unreadable file), or a read error.
+  *unreadable = !png || (!read && !pngFailed);
+  if (*unreadable || pngFailed || !png->finish()) return std::nullopt;
+  return sink.take();
 }
 
 }  // namespace morvane
