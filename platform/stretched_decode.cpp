@@ -109,19 +109,19 @@ std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
                                                     bool* unreadable, const DecodeLimits& limits) {
   const StretchPlan plan = wholeAt(sizes);
   StretchSink sink(plan);
-  std::optional<decoders::PngPieces> png;
-  bool pngFailed = false, other = false;
+  std::unique_ptr<decoders::PieceDecoder> pieces;
+  bool failed = false, other = false;
   // The first piece holds the signature (a shorter file is all one piece).
   const bool read = readFilePieces(name, [&](const std::uint8_t* data, std::size_t size) {
-    if (!png) {
-      if (size < 4 || std::memcmp(data, "\x89PNG", 4) != 0) {
+    if (!pieces) {
+      pieces = decoders::pieceDecoderFor({data, size}, limits, sink);
+      if (!pieces) {
         other = true;
         return false;  // read whole below
       }
-      png.emplace(limits, sink);
     }
-    pngFailed = !png->push(data, size);
-    return !pngFailed;
+    failed = !pieces->push(data, size);
+    return !failed;
   });
   if (other) {
     const Bytes whole = readFile(name);
@@ -129,8 +129,8 @@ std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
     return *unreadable ? std::nullopt : decodeStretched(whole, plan, limits);
   }
   // No piece at all (an empty or unreadable file), or a read error.
-  *unreadable = !png || (!read && !pngFailed);
-  if (*unreadable || pngFailed || !png->finish()) return std::nullopt;
+  *unreadable = !pieces || (!read && !failed);
+  if (*unreadable || failed || !pieces->finish()) return std::nullopt;
   return sink.take();
 }
 

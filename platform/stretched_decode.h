@@ -48,8 +48,9 @@ std::optional<StretchedPicture> decodeStretched(ByteView bytes,
                                                 const std::vector<PictureSize>& sizes,
                                                 const DecodeLimits& limits = {});
 
-// A picture file decoded as it is read: a PNG piece by piece, so that not
-// even the file is held whole; any other format is read whole first. None
+// A picture file decoded as it is read: a PNG or BMP piece by piece, so
+// that not even the file is held whole; any other format is read whole
+// first. None
 // when it cannot be read (*unreadable is then true: readFile would give an
 // empty array) or does not decode.
 std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,

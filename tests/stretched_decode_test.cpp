@@ -188,33 +188,41 @@ TEST(StretchedDecode, DamagedFilesGiveNoneThoughRowsCameFirst) {
   EXPECT_FALSE(decodeStretched(Bytes{}, {{16, 16}}));
 }
 
-TEST(StretchedDecode, PngInPiecesOfAnySizeIsThePngWhole) {
-  for (const char* name : {"rgba_61x43.png", "interlaced_64x48.png", "rgb_64x48.png"}) {
+TEST(StretchedDecode, FilesInPiecesOfAnySizeAreTheFilesWhole) {
+  for (const std::string name :
+       {"stretch/rgba_61x43.png", "stretch/interlaced_64x48.png", "stretch/rgb_64x48.png",
+        "stretch/rgb_61x43.bmp", "stretch/rle8_61x43.bmp", "bmp/six_4.bmp", "bmp/six_565.bmp",
+        "bmp/six_v5_32.bmp"}) {
     SCOPED_TRACE(name);
-    const Bytes bytes = stretchFixture(name);
+    const Bytes bytes = readFile(std::string(MORVANE_TEST_DATA) + "/" + name);
     const std::optional<Picture> whole = decodePicture(bytes);
     ASSERT_TRUE(whole);
     for (std::size_t piece : {1u, 7u, 100u, 4096u}) {
       PictureSink sink({});
-      decoders::PngPieces pieces({}, sink);
+      const auto pieces = decoders::pieceDecoderFor(bytes, {}, sink);
+      ASSERT_TRUE(pieces);
       bool pushed = true;
       for (std::size_t at = 0; pushed && at < bytes.size(); at += piece)
-        pushed = pieces.push(bytes.data() + at, std::min(piece, bytes.size() - at));
-      ASSERT_TRUE(pushed && pieces.finish()) << piece;
+        pushed = pieces->push(bytes.data() + at, std::min(piece, bytes.size() - at));
+      ASSERT_TRUE(pushed && pieces->finish()) << piece;
       EXPECT_EQ(sink.picture.pixels, whole->pixels) << piece;
     }
-    // Cut short anywhere, even right before the end chunk: no picture.
-    PictureSink sink({});
-    decoders::PngPieces cut({}, sink);
-    EXPECT_TRUE(cut.push(bytes.data(), bytes.size() - 12));
-    EXPECT_FALSE(cut.finish());
+    // Cut short anywhere, even by the last byte: no picture.
+    for (std::size_t cut : {bytes.size() - 1, bytes.size() / 2, std::size_t{20}}) {
+      PictureSink sink({});
+      const auto pieces = decoders::pieceDecoderFor(bytes, {}, sink);
+      EXPECT_FALSE(pieces->push(bytes.data(), cut) && pieces->finish()) << cut;
+    }
   }
+  const Bytes gif = stretchFixture("offset_61x43.gif");
+  PictureSink sink({});
+  EXPECT_FALSE(decoders::pieceDecoderFor(gif, {}, sink)) << "GIF is read whole";
 }
 
 TEST(StretchedDecode, FilesDecodeAsTheirBytesDo) {
   const std::vector<PictureSize> sizes = {{16, 16}, {32, 32}};
   for (const char* name : {"rgba_61x43.png", "interlaced_61x43.png", "rle8_61x43.bmp",
-                           "photo_480x320.jpg", "offset_61x43.gif"}) {
+                           "rgb_64x48.bmp", "photo_480x320.jpg", "offset_61x43.gif"}) {
     SCOPED_TRACE(name);
     bool unreadable = true;
     const auto fromFile = decodeStretchedFile(

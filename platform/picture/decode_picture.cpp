@@ -49,6 +49,17 @@ bool decodePictureRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink
   return false;
 }
 
+namespace decoders {
+
+std::unique_ptr<PieceDecoder> pieceDecoderFor(ByteView first, const DecodeLimits& limits,
+                                              RowSink& sink) {
+  if (startsWith(first, {0x89, 'P', 'N', 'G'})) return std::make_unique<PngPieces>(limits, sink);
+  if (startsWithText(first, "BM")) return std::make_unique<BmpPieces>(limits, sink);
+  return nullptr;
+}
+
+}  // namespace decoders
+
 std::optional<Picture> decodePicture(const Bytes& bytes, const DecodeLimits& limits) {
   return decodeWhole(decodePictureRows, bytes, limits);
 }

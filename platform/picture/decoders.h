@@ -22,19 +22,32 @@ std::optional<Picture> decodeIco(const Bytes& bytes, const DecodeLimits& limits)
 std::optional<Picture> decodeGif(const Bytes& bytes, const DecodeLimits& limits);
 std::optional<Picture> decodePcx(const Bytes& bytes, const DecodeLimits& limits);
 
+// A file fed in pieces as it is read, so that it need not be held whole:
+// every piece in order, then finish(), which is true only for a file that
+// decoded completely (as its ...Rows decoder would). After a false push,
+// stop.
+class PieceDecoder {
+ public:
+  virtual ~PieceDecoder() = default;
+  virtual bool push(const std::uint8_t* data, std::size_t size) = 0;
+  virtual bool finish() = 0;
+};
+
+// The piece decoder for a file whose first bytes are `first` (PNG and
+// BMP), or null for a format that is decoded from the whole file.
+std::unique_ptr<PieceDecoder> pieceDecoderFor(ByteView first, const DecodeLimits& limits,
+                                              RowSink& sink);
+
 bool decodePngRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
-// A PNG file fed in pieces as it is read, so that it need not be held
-// whole: every piece in order, then finish(), which is true only for a
-// file that decoded to its end chunk. After a false push, stop.
-class PngPieces {
+class PngPieces : public PieceDecoder {
  public:
   PngPieces(const DecodeLimits& limits, RowSink& sink);
-  ~PngPieces();
+  ~PngPieces() override;
   PngPieces(const PngPieces&) = delete;
   PngPieces& operator=(const PngPieces&) = delete;
 
-  bool push(const std::uint8_t* data, std::size_t size);
-  bool finish();
+  bool push(const std::uint8_t* data, std::size_t size) override;
+  bool finish() override;
 
  private:
   struct State;
@@ -43,6 +56,22 @@ class PngPieces {
 // Scales in the codec (by 1/8 to 8/8) to the least size the sink wants.
 bool decodeJpegRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
 bool decodeBmpRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+// The headers and colour table are gathered first, then each uncompressed
+// row is decoded as soon as it has come; an RLE bitmap is gathered whole.
+class BmpPieces : public PieceDecoder {
+ public:
+  BmpPieces(const DecodeLimits& limits, RowSink& sink);
+  ~BmpPieces() override;
+  BmpPieces(const BmpPieces&) = delete;
+  BmpPieces& operator=(const BmpPieces&) = delete;
+
+  bool push(const std::uint8_t* data, std::size_t size) override;
+  bool finish() override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 bool decodeIcoRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
 bool decodeGifRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
 bool decodePcxRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);

@@ -85,36 +85,11 @@ class Pixels {
 
 bool decodeRows(const Format& format, const std::uint8_t* data, Alpha alpha,
                 std::vector<std::uint32_t>& out, RowSink& sink) {
-  Pixels pixels(format);
   const std::uint64_t stride = rowBytes(format.width, format.bitsPerPixel);
-  const int bits = format.bitsPerPixel;
   for (std::int64_t r = 0; r < format.height; ++r) {
-    const std::uint8_t* in = data + static_cast<std::uint64_t>(r) * stride;
-    for (std::int64_t x = 0; x < format.width; ++x) {
-      switch (bits) {
-        case 1:
-        case 4:
-        case 8: {
-          // Indices are packed from the high bits of each byte.
-          const std::uint64_t bit = static_cast<std::uint64_t>(x) * bits;
-          const unsigned index = (in[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-          if (!pixels.indexed(&out[x], index)) return false;
-          break;
-        }
-        case 16:
-          out[x] = pixels.masked(in[2 * x] | in[2 * x + 1] << 8, alpha);
-          break;
-        case 24:
-          out[x] = opaque | std::uint32_t{in[3 * x + 2]} << 16 | in[3 * x + 1] << 8 | in[3 * x];
-          break;
-        default:
-          out[x] = pixels.masked(std::uint32_t{in[4 * x]} | std::uint32_t{in[4 * x + 1]} << 8 |
-                                     std::uint32_t{in[4 * x + 2]} << 16 |
-                                     std::uint32_t{in[4 * x + 3]} << 24,
-                                 alpha);
-      }
-    }
-    sink.row(pixels.pictureRow(r), out.data());
+    if (!decodeRow(format, data + static_cast<std::uint64_t>(r) * stride, alpha, out.data()))
+      return false;
+    sink.row(pictureRow(format, r), out.data());
   }
   return true;
 }
@@ -193,6 +168,38 @@ bool decodeRle(const Format& format, const std::uint8_t* data, std::size_t size,
 }
 
 }  // namespace
+
+int pictureRow(const Format& format, std::int64_t fileRow) { return Pixels(format).pictureRow(fileRow); }
+
+bool decodeRow(const Format& format, const std::uint8_t* in, Alpha alpha, std::uint32_t* out) {
+  const Pixels pixels(format);
+  const int bits = format.bitsPerPixel;
+  for (std::int64_t x = 0; x < format.width; ++x) {
+    switch (bits) {
+      case 1:
+      case 4:
+      case 8: {
+        // Indices are packed from the high bits of each byte.
+        const std::uint64_t bit = static_cast<std::uint64_t>(x) * bits;
+        const unsigned index = (in[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        if (!pixels.indexed(&out[x], index)) return false;
+        break;
+      }
+      case 16:
+        out[x] = pixels.masked(in[2 * x] | in[2 * x + 1] << 8, alpha);
+        break;
+      case 24:
+        out[x] = opaque | std::uint32_t{in[3 * x + 2]} << 16 | in[3 * x + 1] << 8 | in[3 * x];
+        break;
+      default:
+        out[x] = pixels.masked(std::uint32_t{in[4 * x]} | std::uint32_t{in[4 * x + 1]} << 8 |
+                                   std::uint32_t{in[4 * x + 2]} << 16 |
+                                   std::uint32_t{in[4 * x + 3]} << 24,
+                               alpha);
+    }
+  }
+  return true;
+}
 
 std::uint64_t rowBytes(std::int64_t width, int bitsPerPixel) {
   const std::uint64_t bits = static_cast<std::uint64_t>(width) * bitsPerPixel;

@@ -74,6 +74,12 @@ enum class Alpha { opaque, fromPixels };
 std::optional<Picture> decodePixels(const Format& format, const std::uint8_t* data,
                                     std::size_t size, const DecodeLimits& limits,
                                     Alpha alpha = Alpha::opaque);
+// One uncompressed file row (rowBytes(width, bitsPerPixel) bytes at `in`)
+// as format.width pixels; false for an index past the palette.
+bool decodeRow(const Format& format, const std::uint8_t* in, Alpha alpha, std::uint32_t* out);
+// The picture row (top-down) that file row `fileRow` is.
+int pictureRow(const Format& format, std::int64_t fileRow);
+
 // The same, row by row into `sink`; false where decodePixels gives none.
 bool decodePixelRows(const Format& format, const std::uint8_t* data, std::size_t size,
                      const DecodeLimits& limits, Alpha alpha, RowSink& sink);
