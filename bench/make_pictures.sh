@@ -25,6 +25,11 @@ make() {  # make NAME COMMAND...: runs the command unless NAME exists
   "$@"
 }
 
+pictures=(photo.jpg photo_rgb.png photo_rgba.png photo.pcx square.png small.jpg big.gif big.bmp icon.ico)
+missing=0
+for picture in "${pictures[@]}"; do [ -s "$picture" ] || missing=1; done
+[ "$missing" = 1 ] || exit 0
+
 make base.miff "$im" -size 6000x4000 -seed 7 plasma:fractal -blur 0x1 \
   -seed 7 -attenuate 0.25 +noise Gaussian base.miff
 make photo.jpg "$im" base.miff -quality 90 -sampling-factor 2x2 photo.jpg
@@ -38,4 +43,4 @@ make big.gif "$im" base.miff -resize 4000x4000! +dither -colors 256 big.gif
 make big.bmp "$im" base.miff -resize 4000x4000! -type TrueColor BMP3:big.bmp
 make icon.ico "$im" base.miff -resize 256x256! \( +clone -channel A -fx 'hypot(i-128,j-128)<120?1:0.4' +channel \) \
   -delete 0 -define icon:auto-resize=256,48,32,16 icon.ico
-rm -f base.miff.keep
+rm -f base.miff
