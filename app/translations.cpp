@@ -8,13 +8,14 @@
 namespace morvane {
 
 bool installTranslations(QApplication& app) {
-  auto* translator = new QTranslator(&app);
-  if (!translator->load(QStringLiteral("qtbase_zh_CN"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  // Debian ships qtbase_zh_CN; windeployqt merges the catalogues into qt_zh_CN.
+  for (const QString& name : {QStringLiteral("qtbase_zh_CN"), QStringLiteral("qt_zh_CN")}) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(name, folder)) return QApplication::installTranslator(translator);
     delete translator;
-    return false;
   }
-  return QApplication::installTranslator(translator);
+  return false;
 }
 
 void installChineseFont() {
