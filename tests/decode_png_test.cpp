@@ -16,7 +16,7 @@ using decoders::decodePng;
 
 // What the test writes with libpng: every channel sample of every pixel,
 // row-major, at the file's own bit depth.
-struct PngSpec {
+struct PngRecipe {
   int width, height, colourType, bitDepth;
   std::vector<unsigned> samples;
   std::vector<png_color> palette = {};
@@ -41,24 +41,24 @@ void appendToBytes(png_structp png, png_bytep data, std::size_t size) {
 }
 
 // The cases are all valid, so libpng's default error handling (abort) stays.
-Bytes writePng(const PngSpec& spec) {
-  const int channels = channelsOf(spec.colourType);
+Bytes writePng(const PngRecipe& recipe) {
+  const int channels = channelsOf(recipe.colourType);
   const std::size_t rowBytes =
-      (static_cast<std::size_t>(spec.width) * channels * spec.bitDepth + 7) / 8;
-  std::vector<std::vector<png_byte>> rows(spec.height, std::vector<png_byte>(rowBytes));
-  for (int y = 0; y < spec.height; ++y) {
-    for (int i = 0; i < spec.width * channels; ++i) {
+      (static_cast<std::size_t>(recipe.width) * channels * recipe.bitDepth + 7) / 8;
+  std::vector<std::vector<png_byte>> rows(recipe.height, std::vector<png_byte>(rowBytes));
+  for (int y = 0; y < recipe.height; ++y) {
+    for (int i = 0; i < recipe.width * channels; ++i) {
       const unsigned sample =
-          spec.samples.at(static_cast<std::size_t>(y) * spec.width * channels + i);
+          recipe.samples.at(static_cast<std::size_t>(y) * recipe.width * channels + i);
       png_byte* row = rows[y].data();
-      if (spec.bitDepth == 16) {
+      if (recipe.bitDepth == 16) {
         row[2 * i] = static_cast<png_byte>(sample >> 8);
         row[2 * i + 1] = static_cast<png_byte>(sample);
-      } else if (spec.bitDepth == 8) {
+      } else if (recipe.bitDepth == 8) {
         row[i] = static_cast<png_byte>(sample);
       } else {  // packed from the most significant bit
-        const int bit = i * spec.bitDepth;
-        row[bit / 8] |= static_cast<png_byte>(sample << (8 - spec.bitDepth - bit % 8));
+        const int bit = i * recipe.bitDepth;
+        row[bit / 8] |= static_cast<png_byte>(sample << (8 - recipe.bitDepth - bit % 8));
       }
     }
   }
@@ -69,20 +69,20 @@ Bytes writePng(const PngSpec& spec) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, appendToBytes, nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, recipe.width, recipe.height, recipe.bitDepth, recipe.colourType,
+               recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty())
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.paletteAlpha.empty())
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+  if (!recipe.palette.empty())
+    png_set_PLTE(png, info, recipe.palette.data(), static_cast<int>(recipe.palette.size()));
+  if (!recipe.paletteAlpha.empty())
+    png_set_tRNS(png, info, recipe.paletteAlpha.data(), static_cast<int>(recipe.paletteAlpha.size()),
                  nullptr);
-  if (spec.transparent) png_set_tRNS(png, info, nullptr, 0, &*spec.transparent);
-  if (spec.text) {
+  if (recipe.transparent) png_set_tRNS(png, info, nullptr, 0, &*recipe.transparent);
+  if (recipe.text) {
     png_text text{};
     text.compression = PNG_TEXT_COMPRESSION_NONE;
     text.key = const_cast<char*>("Comment");
-    text.text = const_cast<char*>(spec.text);
+    text.text = const_cast<char*>(recipe.text);
     png_set_text(png, info, &text, 1);
   }
   png_set_rows(png, info, rowPointers.data());
@@ -111,7 +111,7 @@ void expectPicture(const std::optional<Picture>& picture, int width, int height,
 TEST(DecodePng, EveryColourTypeAndBitDepth) {
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngRecipe recipe;
     std::vector<std::uint32_t> expected;
   };
   const Case cases[] = {
@@ -172,7 +172,7 @@ TEST(DecodePng, EveryColourTypeAndBitDepth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expectPicture(decodePng(writePng(c.spec), {}), c.spec.width, 1, c.expected);
+    expectPicture(decodePng(writePng(c.recipe), {}), c.recipe.width, 1, c.expected);
   }
 }
 
@@ -204,16 +204,16 @@ TEST(DecodePng, InterlacedGivesTheSamePixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PngSpec spec{c.width, c.height, c.colourType, c.bitDepth, {}};
+    PngRecipe recipe{c.width, c.height, c.colourType, c.bitDepth, {}};
     std::vector<std::uint32_t> expected;
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
         for (int ch = 0; ch < channelsOf(c.colourType); ++ch)
-          spec.samples.push_back(c.sample(x, y, ch));
+          recipe.samples.push_back(c.sample(x, y, ch));
         expected.push_back(c.expected(x, y));
       }
-    spec.interlaced = true;
-    expectPicture(decodePng(writePng(spec), {}), c.width, c.height, expected);
+    recipe.interlaced = true;
+    expectPicture(decodePng(writePng(recipe), {}), c.width, c.height, expected);
   }
 }
 
