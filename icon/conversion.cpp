@@ -19,10 +19,6 @@ const AreaReducer* drawingOf(const std::optional<StretchedPicture>& decoded, std
 
 }  // namespace
 
-Bytes renderPixelBlock(Surface& canvas, const Bytes& picture, int n) {
-  return renderPixelBlock(canvas, drawingOf(decodedAt(picture, n)), n);
-}
-
 Bytes renderPixelBlock(Surface& canvas, const AreaReducer* picture, int n) {
   if (picture) canvas.drawGathered(*picture, 0, 0);
   return lastBytes(canvas.readBack(), static_cast<long long>(n) * n * bytesPerPixel);

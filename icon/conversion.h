@@ -10,12 +10,10 @@
 
 namespace morvane::icon {
 
-// Decodes `picture`, draws it stretched to n x n at the canvas's top-left
-// (not clearing it first: nothing is drawn when it does not decode), reads
-// the canvas back and returns its pixel rows (the last n*n*3 bytes).
-Bytes renderPixelBlock(Surface& canvas, const Bytes& picture, int n);
-// The same with the picture already decoded at n x n (decodeStretched);
-// null draws nothing.
+// Draws the picture, already decoded at n x n (decodeStretched), at the
+// canvas's top-left without clearing it first (null, a picture that did not
+// decode, draws nothing), reads the canvas back and returns its pixel rows
+// (the last n*n*3 bytes).
 Bytes renderPixelBlock(Surface& canvas, const AreaReducer* picture, int n);
 
 // Each picture is decoded once, straight to its icon size; in the two-size

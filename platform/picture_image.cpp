@@ -22,10 +22,6 @@ QImage copyArea(const std::vector<Colour>& pixels, int width, const QRect& area)
 
 }  // namespace
 
-QImage toImage(const Surface& surface) {
-  return copyArea(surface.pixels(), surface.width(), QRect(0, 0, surface.width(), surface.height()));
-}
-
 QImage toImage(const Surface& surface, const QRect& area) {
   return copyArea(surface.pixels(), surface.width(),
                   area & QRect(0, 0, surface.width(), surface.height()));

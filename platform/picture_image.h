@@ -9,8 +9,6 @@
 
 namespace morvane {
 
-// The surface's pixels as an RGB32 image (a copy).
-QImage toImage(const Surface& surface);
 // One area of the surface (clipped to it) as an RGB32 image, for repainting
 // only what changed.
 QImage toImage(const Surface& surface, const QRect& area);
