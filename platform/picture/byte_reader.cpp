@@ -2,12 +2,6 @@
 
 namespace morvane {
 
-bool ByteReader::seek(std::size_t offset) {
-  if (offset > size_) return false;
-  offset_ = offset;
-  return true;
-}
-
 bool ByteReader::skip(std::size_t count) {
   if (count > remaining()) return false;
   offset_ += count;

@@ -17,8 +17,6 @@ class ByteReader {
   std::size_t remaining() const { return size_ - offset_; }
   const std::uint8_t* current() const { return data_ + offset_; }
 
-  // Moves to an absolute offset; false (and no move) past the end.
-  bool seek(std::size_t offset);
   bool skip(std::size_t count);
 
   std::optional<std::uint8_t> u8();
