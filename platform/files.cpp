@@ -124,37 +124,43 @@ bool replace(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-bool readFilePieces(const std::string& name,
-                    const std::function<bool(const std::uint8_t* data, std::size_t size)>& take) {
-  if (name.empty()) return false;
+FileReader::FileReader(const std::string& name) {
+  failed_ = true;
+  if (name.empty()) return;
   const fs::path path = pathOf(name);
   std::error_code error;
   // Checked before opening: a folder reads as nothing, and a pipe or device
   // could block or never end.
-  if (!fs::is_regular_file(path, error)) return false;
+  if (!fs::is_regular_file(path, error)) return;
   const std::uintmax_t size = fs::file_size(path, error);
-  if (error || size > maxReadFileSize) return false;
+  if (error || size > maxReadFileSize) return;
+  file_ = openForReading(path);
+  failed_ = file_ == nullptr;
+}
 
-  std::FILE* file = openForReading(path);
-  if (file == nullptr) return false;
+FileReader::~FileReader() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+std::size_t FileReader::read(std::uint8_t* buffer, std::size_t size) {
+  if (failed_ || size == 0) return 0;
+  const std::size_t n = std::fread(buffer, 1, size, file_);
+  total_ += n;
+  // The file may have grown since its size was read.
+  failed_ = total_ > maxReadFileSize || (n < size && std::ferror(file_) != 0);
+  return failed_ ? 0 : n;
+}
+
+bool readFilePieces(const std::string& name,
+                    const std::function<bool(const std::uint8_t* data, std::size_t size)>& take) {
+  FileReader file(name);
+  if (file.failed()) return false;
   std::vector<std::uint8_t> buffer(256 * 1024);
-  std::uint64_t total = 0;
-  bool failed = false;
   for (;;) {
-    const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file);
-    total += n;
-    // The file may have grown since its size was read.
-    if (total > maxReadFileSize || (n > 0 && !take(buffer.data(), n))) {
-      failed = true;
-      break;
-    }
-    if (n < buffer.size()) {
-      failed = std::ferror(file) != 0;
-      break;
-    }
+    const std::size_t n = file.read(buffer.data(), buffer.size());
+    if (n > 0 && !take(buffer.data(), n)) return false;
+    if (n < buffer.size()) return !file.failed();
   }
-  std::fclose(file);
-  return !failed;
 }
 
 Bytes readFile(const std::string& name) {

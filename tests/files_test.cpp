@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -69,6 +71,32 @@ TEST_F(Files, UnreadableGivesAnEmptyArray) {
   for (const std::string& name : {std::string(), at("missing.bmp"), at("folder"),
                                   at("missing/a.bmp")}) {
     EXPECT_TRUE(readFile(name).empty()) << name;
+    FileReader file(name);
+    std::uint8_t byte = 0;
+    EXPECT_TRUE(file.failed()) << name;
+    EXPECT_EQ(file.read(&byte, 1), 0u) << name;
+  }
+}
+
+// Pulled in pulls of any size, the bytes come in order, fewer than asked
+// only at the end, and then none.
+TEST_F(Files, PulledTheFileComesWhole) {
+  const std::string name = at("pulled.gif");
+  const Bytes bytes = sample(300000);
+  make(name, bytes);
+  for (std::size_t pull : {std::size_t{1}, std::size_t{4093}, std::size_t{65536},
+                           bytes.size(), bytes.size() + 1}) {
+    FileReader file(name);
+    Bytes got;
+    std::vector<std::uint8_t> buffer(pull);
+    std::size_t n = 0;
+    do {
+      n = file.read(buffer.data(), pull);
+      got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    } while (n == pull);
+    EXPECT_EQ(got, bytes) << pull;
+    EXPECT_EQ(file.read(buffer.data(), pull), 0u) << pull;
+    EXPECT_FALSE(file.failed()) << pull;
   }
 }
 
@@ -93,6 +121,19 @@ TEST_F(Files, ReadRefusesFilesOverTheLimit) {
   EXPECT_TRUE(readFile(name).empty());
   fs::resize_file(name, 4);
   EXPECT_EQ(readFile(name), (Bytes{'B', 'M', 0, 0}));
+
+  // Grown past the limit while it is read: refused as soon as it is past.
+  FileReader file(name);
+  std::vector<std::uint8_t> buffer(std::size_t{8} << 20);
+  ASSERT_EQ(file.read(buffer.data(), 2), 2u);
+  fs::resize_file(name, maxReadFileSize + 1);
+  std::uint64_t total = 2;
+  for (std::size_t n = buffer.size(); n == buffer.size();) {
+    n = file.read(buffer.data(), buffer.size());
+    total += n;
+  }
+  EXPECT_TRUE(file.failed());
+  EXPECT_LE(total, maxReadFileSize);
 }
 
 TEST_F(Files, WriteErrorLeavesTheExistingFileAsItWas) {

@@ -1,0 +1,20 @@
+#include "platform/picture/byte_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace morvane {
+
+std::size_t MemorySource::read(std::uint8_t* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, bytes_.size() - offset_);
+  if (n > 0) std::memcpy(buffer, bytes_.data() + offset_, n);
+  offset_ += n;
+  return n;
+}
+
+std::size_t ReplayedSource::read(std::uint8_t* buffer, std::size_t size) {
+  const std::size_t n = first_.read(buffer, size);
+  return n < size ? n + rest_.read(buffer + n, size - n) : n;
+}
+
+}  // namespace morvane
