@@ -215,5 +215,22 @@ TEST(DecodeJpeg, StrayBytesBeforeTheEndMarkerAreIgnored) {
   EXPECT_EQ(picture->pixels, original->pixels);
 }
 
+// Segments that are skipped (APP2 here, as an ICC profile is) may be longer
+// than the decoder's input buffer; one cut short ends the file too early.
+TEST(DecodeJpeg, LongSkippedSegmentsAreSkippedWhole) {
+  const Bytes good = fixture("colour.jpg");
+  Bytes padded(good.begin(), good.begin() + 2);
+  for (int i = 0; i < 3; ++i) {
+    padded.insert(padded.end(), {0xFF, 0xE2, 0xFF, 0xFF});  // the longest a segment can be
+    padded.insert(padded.end(), 65533, 0x5A);
+  }
+  padded.insert(padded.end(), good.begin() + 2, good.end());
+  const std::optional<Picture> picture = decodeJpeg(padded, {}), original = decodeJpeg(good, {});
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(original);
+  EXPECT_EQ(picture->pixels, original->pixels);
+  EXPECT_FALSE(decodeJpeg(firstBytes(padded, 2 + 65537 + 40000), {}));
+}
+
 }  // namespace
 }  // namespace morvane

@@ -20,6 +20,12 @@ bool startsWithText(ByteView b, const char* text) {
   return b.size() >= n && std::memcmp(b.data(), text, n) == 0;
 }
 
+bool looksLikeJpeg(ByteView b) { return startsWith(b, {0xFF, 0xD8}); }
+
+bool looksLikeGif(ByteView b) {
+  return startsWithText(b, "GIF87a") || startsWithText(b, "GIF89a");
+}
+
 // PCX has only a weak signature: the manufacturer byte 0x0A, then either
 // RLE encoding with 8 bits per plane, or version 3 or later with 1 bit.
 bool looksLikePcx(ByteView b) {
@@ -39,9 +45,8 @@ bool decodePictureRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink
   using namespace decoders;
   // Strong signatures first; the icon and PCX signatures are weak.
   if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) return decodePngRows(bytes, limits, sink);
-  if (startsWith(bytes, {0xFF, 0xD8})) return decodeJpegRows(bytes, limits, sink);
-  if (startsWithText(bytes, "GIF87a") || startsWithText(bytes, "GIF89a"))
-    return decodeGifRows(bytes, limits, sink);
+  if (looksLikeJpeg(bytes)) return decodeJpegRows(bytes, limits, sink);
+  if (looksLikeGif(bytes)) return decodeGifRows(bytes, limits, sink);
   if (startsWithText(bytes, "BM")) return decodeBmpRows(bytes, limits, sink);
   if (startsWith(bytes, {0, 0, 1, 0}) || startsWith(bytes, {0, 0, 2, 0}))
     return decodeIcoRows(bytes, limits, sink);
@@ -50,6 +55,12 @@ bool decodePictureRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink
 }
 
 namespace decoders {
+
+SourceDecoder sourceDecoderFor(ByteView first) {
+  if (looksLikeJpeg(first)) return decodeJpegRows;
+  if (looksLikeGif(first)) return decodeGifRows;
+  return nullptr;
+}
 
 std::unique_ptr<PieceDecoder> pieceDecoderFor(ByteView first, const DecodeLimits& limits,
                                               RowSink& sink) {

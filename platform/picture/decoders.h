@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/picture/byte_source.h"
 #include "platform/picture/picture.h"
 #include "platform/picture/row_sink.h"
 
@@ -34,9 +35,17 @@ class PieceDecoder {
 };
 
 // The piece decoder for a file whose first bytes are `first` (PNG and
-// BMP), or null for a format that is decoded from the whole file.
+// BMP), or null for any other format.
 std::unique_ptr<PieceDecoder> pieceDecoderFor(ByteView first, const DecodeLimits& limits,
                                               RowSink& sink);
+
+// A decoder that pulls its file from a source as it goes (GIF and JPEG),
+// reading no further than it needs: the ...Rows forms over a ByteView run
+// on a MemorySource.
+using SourceDecoder = bool (*)(ByteSource& source, const DecodeLimits& limits, RowSink& sink);
+
+// The source decoder for a file whose first bytes are `first`, or null.
+SourceDecoder sourceDecoderFor(ByteView first);
 
 bool decodePngRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
 class PngPieces : public PieceDecoder {
@@ -55,6 +64,7 @@ class PngPieces : public PieceDecoder {
 };
 // Scales in the codec (by 1/8 to 8/8) to the least size the sink wants.
 bool decodeJpegRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+bool decodeJpegRows(ByteSource& source, const DecodeLimits& limits, RowSink& sink);
 bool decodeBmpRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
 // The headers and colour table are gathered first, then each uncompressed
 // row is decoded as soon as it has come; an RLE bitmap is gathered whole.
@@ -74,6 +84,7 @@ class BmpPieces : public PieceDecoder {
 };
 bool decodeIcoRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
 bool decodeGifRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+bool decodeGifRows(ByteSource& source, const DecodeLimits& limits, RowSink& sink);
 bool decodePcxRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
 
 }  // namespace morvane::decoders

@@ -5,24 +5,29 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
 
-#include "platform/picture/byte_reader.h"
+#include "platform/picture/byte_source.h"
 #include "platform/picture/decoders.h"
 
 namespace morvane::decoders {
 namespace {
 
-// giflib takes a short read as the end of the file, so the reader gives all
-// that is asked or nothing.
+// giflib takes a short read as the end of the file, so the input gives all
+// that is asked or nothing. It keeps the last byte read: after the image
+// descriptor, the code size, which giflib does not check.
+struct GifInput {
+  ByteSource& source;
+  std::uint8_t last = 0;
+};
+
 int readBytes(GifFileType* gif, GifByteType* buffer, int length) {
-  auto* reader = static_cast<ByteReader*>(gif->UserData);
-  const std::uint8_t* p = length > 0 ? reader->take(static_cast<std::size_t>(length)) : nullptr;
-  if (!p) return 0;
-  std::memcpy(buffer, p, static_cast<std::size_t>(length));
+  auto* input = static_cast<GifInput*>(gif->UserData);
+  const auto wanted = static_cast<std::size_t>(std::max(length, 0));
+  if (wanted == 0 || input->source.read(buffer, wanted) != wanted) return 0;
+  input->last = buffer[wanted - 1];
   return length;
 }
 
@@ -43,12 +48,12 @@ constexpr Pass sequentialPasses[] = {{0, 1}};
 
 // After the image descriptor (giflib has read it and the LZW minimum code
 // size after it) come the image's lines.
-bool decodeImage(GifFileType& gif, const ByteReader& reader, int transparentIndex,
+bool decodeImage(GifFileType& gif, const GifInput& input, int transparentIndex,
                  const DecodeLimits& limits, RowSink& sink) {
   if (DGifGetImageDesc(&gif) == GIF_ERROR) return false;
   // giflib accepts code sizes of 0 and 1, which no image can have: 2 is the
   // least (even for two colours). 8 is the most, whichever giflib we have.
-  const std::uint8_t codeSize = reader.current()[-1];
+  const std::uint8_t codeSize = input.last;
   if (codeSize < 2 || codeSize > 8) return false;
 
   const GifImageDesc& frame = gif.Image;
@@ -91,11 +96,11 @@ bool decodeImage(GifFileType& gif, const ByteReader& reader, int transparentInde
 
 }  // namespace
 
-bool decodeGifRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
-  ByteReader reader(bytes.data(), bytes.size());
+bool decodeGifRows(ByteSource& source, const DecodeLimits& limits, RowSink& sink) {
+  GifInput input{source};
   int error = 0;
   // Reads the header, the logical screen and the global palette.
-  GifFile gif(DGifOpen(&reader, readBytes, &error));
+  GifFile gif(DGifOpen(&input, readBytes, &error));
   if (!gif) return false;
   if (!fitsLimits(gif->SWidth, gif->SHeight, limits)) return false;
 
@@ -104,7 +109,7 @@ bool decodeGifRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return false;
     if (record == IMAGE_DESC_RECORD_TYPE)
-      return decodeImage(*gif, reader, transparentIndex, limits, sink);
+      return decodeImage(*gif, input, transparentIndex, limits, sink);
     if (record != EXTENSION_RECORD_TYPE) return false;  // the trailer before any image
 
     int code = 0;
@@ -120,6 +125,11 @@ bool decodeGifRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
     while (block)
       if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return false;
   }
+}
+
+bool decodeGifRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
+  MemorySource source(bytes);
+  return decodeGifRows(source, limits, sink);
 }
 
 std::optional<Picture> decodeGif(const Bytes& bytes, const DecodeLimits& limits) {

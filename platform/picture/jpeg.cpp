@@ -1,16 +1,19 @@
-// JPEG through libjpeg, read from memory. libjpeg's own error_exit ends the
-// process, so ours longjmps back into readJpeg(), which holds no object with
-// a destructor: the jump may skip nothing that needs cleaning up.
+// JPEG through libjpeg, pulled from a byte source. libjpeg's own error_exit
+// ends the process, so ours longjmps back into readJpeg(). Neither it nor
+// our input's callbacks, which the jump may cross, hold an object with a
+// destructor: the jump skips nothing that needs cleaning up.
 
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <new>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "platform/picture/byte_source.h"
 #include "platform/picture/decoders.h"
 #include "platform/picture/exif_orientation.h"
 
@@ -37,6 +40,58 @@ void onMessage(j_common_ptr cinfo, int level) {
 }
 
 void printNothing(j_common_ptr) {}
+
+// libjpeg's input, taken from a source through a fixed buffer (owned by the
+// caller of readJpeg, where no jump can skip freeing it).
+struct Input {
+  jpeg_source_mgr pub;  // first, so libjpeg's pointer to it is one to us
+  ByteSource* source;
+  JOCTET* buffer;
+  std::size_t size;
+};
+
+constexpr std::size_t inputBufferSize = 64 * 1024;
+
+void startInput(j_decompress_ptr) {}
+void endInput(j_decompress_ptr) {}
+
+// At the end of the data, as libjpeg's own sources do: a warning (which
+// onMessage turns into a failure) and a made-up end marker.
+boolean fillInput(j_decompress_ptr cinfo) {
+  auto* input = reinterpret_cast<Input*>(cinfo->src);
+  std::size_t n = input->source->read(input->buffer, input->size);
+  if (n == 0) {
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    input->buffer[0] = 0xFF;
+    input->buffer[1] = JPEG_EOI;
+    n = 2;
+  }
+  input->pub.next_input_byte = input->buffer;
+  input->pub.bytes_in_buffer = n;
+  return TRUE;
+}
+
+void skipInput(j_decompress_ptr cinfo, long count) {
+  jpeg_source_mgr& pub = *cinfo->src;
+  if (count <= 0) return;
+  while (static_cast<unsigned long>(count) > pub.bytes_in_buffer) {
+    count -= static_cast<long>(pub.bytes_in_buffer);
+    fillInput(cinfo);
+  }
+  pub.next_input_byte += count;
+  pub.bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void useInput(jpeg_decompress_struct* cinfo, Input* input) {
+  input->pub.init_source = startInput;
+  input->pub.fill_input_buffer = fillInput;
+  input->pub.skip_input_data = skipInput;
+  input->pub.resync_to_restart = jpeg_resync_to_restart;
+  input->pub.term_source = endInput;
+  input->pub.next_input_byte = nullptr;
+  input->pub.bytes_in_buffer = 0;
+  cinfo->src = &input->pub;
+}
 
 // libjpeg's working memory (a progressive file keeps every coefficient of the
 // full-size picture, 2 bytes per sample) as bytes per pixel the limits allow.
@@ -101,7 +156,7 @@ bool transposes(int orientation) { return orientation >= 5; }
 // Decodes into `sink`, or for a turned photo into `turned` (empty on entry),
 // which the caller then hands over; false on any libjpeg error. *eighths is
 // the scale chosen.
-bool readJpeg(jpeg_decompress_struct* cinfo, ByteView bytes, const DecodeLimits& limits,
+bool readJpeg(jpeg_decompress_struct* cinfo, Input* input, const DecodeLimits& limits,
               RowSink* sink, Picture* turned, int* eighths) {
   ErrorManager errors;
   cinfo->err = jpeg_std_error(&errors.pub);
@@ -116,7 +171,7 @@ bool readJpeg(jpeg_decompress_struct* cinfo, ByteView bytes, const DecodeLimits&
   jpeg_create_decompress(cinfo);
   cinfo->mem->max_memory_to_use =
       static_cast<long>(std::min<std::int64_t>(limits.maxPixels * workingBytesPerPixel, LONG_MAX));
-  jpeg_mem_src(cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  useInput(cinfo, input);
   jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(cinfo, TRUE);
 
@@ -188,12 +243,19 @@ bool readJpeg(jpeg_decompress_struct* cinfo, ByteView bytes, const DecodeLimits&
 
 }  // namespace
 
-bool decodeJpegRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
+bool decodeJpegRows(ByteSource& source, const DecodeLimits& limits, RowSink& sink) {
   jpeg_decompress_struct cinfo{};
+  std::vector<JOCTET> buffer(inputBufferSize);
+  Input input{{}, &source, buffer.data(), buffer.size()};
   Picture turned;
   int eighths = 8;
-  if (!readJpeg(&cinfo, bytes, limits, &sink, &turned, &eighths)) return false;
+  if (!readJpeg(&cinfo, &input, limits, &sink, &turned, &eighths)) return false;
   return turned.pixels.empty() || sink.whole(std::move(turned), eighths);
+}
+
+bool decodeJpegRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
+  MemorySource source(bytes);
+  return decodeJpegRows(source, limits, sink);
 }
 
 std::optional<Picture> decodeJpeg(const Bytes& bytes, const DecodeLimits& limits) {
