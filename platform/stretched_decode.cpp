@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/picture/byte_source.h"
 #include "platform/picture/decoders.h"
 
 namespace morvane {
@@ -104,33 +105,55 @@ std::optional<StretchedPicture> decodeStretched(ByteView bytes,
   return decodeStretched(bytes, wholeAt(sizes), limits);
 }
 
+namespace {
+
+constexpr std::size_t pieceSize = 256 * 1024;
+
+// Every piece in turn, then the end.
+bool pushAll(ByteSource& source, decoders::PieceDecoder& pieces) {
+  std::vector<std::uint8_t> buffer(pieceSize);
+  for (;;) {
+    const std::size_t n = source.read(buffer.data(), buffer.size());
+    if (n > 0 && !pieces.push(buffer.data(), n)) return false;
+    if (n < buffer.size()) return pieces.finish();
+  }
+}
+
+// What follows the picture is read too, and so refused where readFile would
+// refuse it (a read error, or a file grown past the limit).
+void readToEnd(ByteSource& source) {
+  std::vector<std::uint8_t> buffer(pieceSize);
+  while (source.read(buffer.data(), buffer.size()) == buffer.size()) {
+  }
+}
+
+}  // namespace
+
 std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
                                                     const std::vector<PictureSize>& sizes,
                                                     bool* unreadable, const DecodeLimits& limits) {
   const StretchPlan plan = wholeAt(sizes);
   StretchSink sink(plan);
-  std::unique_ptr<decoders::PieceDecoder> pieces;
-  bool failed = false, other = false;
-  // The first piece holds the signature (a shorter file is all one piece).
-  const bool read = readFilePieces(name, [&](const std::uint8_t* data, std::size_t size) {
-    if (!pieces) {
-      pieces = decoders::pieceDecoderFor({data, size}, limits, sink);
-      if (!pieces) {
-        other = true;
-        return false;  // read whole below
-      }
-    }
-    failed = !pieces->push(data, size);
-    return !failed;
-  });
-  if (other) {
+  FileReader file(name);
+  // Enough to tell every format by (a shorter file is all here).
+  std::uint8_t head[16];
+  const std::size_t headSize = file.read(head, sizeof head);
+  const ByteView first(head, headSize);
+  ReplayedSource source(first, file);
+  bool decoded = false;
+  if (const decoders::SourceDecoder pull = decoders::sourceDecoderFor(first)) {
+    decoded = pull(source, limits, sink);
+    if (decoded) readToEnd(source);
+  } else if (const auto pieces = decoders::pieceDecoderFor(first, limits, sink)) {
+    decoded = pushAll(source, *pieces);
+  } else if (!file.failed() && headSize > 0) {
     const Bytes whole = readFile(name);
     *unreadable = whole.empty();
     return *unreadable ? std::nullopt : decodeStretched(whole, plan, limits);
   }
-  // No piece at all (an empty or unreadable file), or a read error.
-  *unreadable = !pieces || (!read && !failed);
-  if (*unreadable || failed || !pieces->finish()) return std::nullopt;
+  // An empty file reads as nothing, as readFile gives it.
+  *unreadable = headSize == 0 || file.failed();
+  if (*unreadable || !decoded) return std::nullopt;
   return sink.take();
 }
 

@@ -48,11 +48,11 @@ std::optional<StretchedPicture> decodeStretched(ByteView bytes,
                                                 const std::vector<PictureSize>& sizes,
                                                 const DecodeLimits& limits = {});
 
-// A picture file decoded as it is read: a PNG or BMP piece by piece, so
-// that not even the file is held whole; any other format is read whole
-// first. None
-// when it cannot be read (*unreadable is then true: readFile would give an
-// empty array) or does not decode.
+// A picture file decoded as it is read, so that not even the file is held
+// whole: a PNG or BMP pushed piece by piece, a GIF or JPEG pulled as its
+// decoder goes; an icon or PCX is read whole first. None when it cannot be
+// read (*unreadable is then true: readFile would give an empty array) or
+// does not decode.
 std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
                                                     const std::vector<PictureSize>& sizes,
                                                     bool* unreadable,

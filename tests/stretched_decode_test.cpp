@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 
 namespace morvane {
 namespace {
+
+namespace fs = std::filesystem;
 
 Bytes stretchFixture(const std::string& name) {
   return readFile(std::string(MORVANE_TEST_DATA) + "/stretch/" + name);
@@ -216,24 +219,48 @@ TEST(StretchedDecode, FilesInPiecesOfAnySizeAreTheFilesWhole) {
   }
   const Bytes gif = stretchFixture("offset_61x43.gif");
   PictureSink sink({});
-  EXPECT_FALSE(decoders::pieceDecoderFor(gif, {}, sink)) << "GIF is read whole";
+  EXPECT_FALSE(decoders::pieceDecoderFor(gif, {}, sink)) << "GIF is pulled, not pushed";
 }
 
 TEST(StretchedDecode, FilesDecodeAsTheirBytesDo) {
   const std::vector<PictureSize> sizes = {{16, 16}, {32, 32}};
+  const fs::path folder = fs::path(::testing::TempDir()) / "morvane-stretched-files";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  // Pushed in pieces (PNG, BMP), pulled (JPEG, GIF; the JPEGs larger than
+  // libjpeg's input buffer) and read whole (ICO, PCX).
   for (const char* name : {"rgba_61x43.png", "interlaced_61x43.png", "rle8_61x43.bmp",
-                           "rgb_64x48.bmp", "photo_480x320.jpg", "offset_61x43.gif"}) {
-    SCOPED_TRACE(name);
-    bool unreadable = true;
-    const auto fromFile = decodeStretchedFile(
-        std::string(MORVANE_TEST_DATA) + "/stretch/" + name, sizes, &unreadable);
-    const auto fromBytes = decodeStretched(stretchFixture(name), sizes);
-    ASSERT_TRUE(fromFile && fromBytes);
-    EXPECT_FALSE(unreadable);
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-      EXPECT_TRUE(sameSums(fromFile->drawings[i], fromBytes->drawings[i]));
+                           "rgb_64x48.bmp", "photo_480x320.jpg", "progressive_480x320.jpg",
+                           "turned_480x320.jpg", "photo_61x43.jpg", "offset_61x43.gif",
+                           "interlaced_64x48.gif", "alpha_61x43.ico", "palette_61x43.pcx"}) {
+    const Bytes bytes = stretchFixture(name);
+    // Whole, and cut short: by the last byte (a JPEG's end marker, the GIF
+    // trailer, which is not needed), by a quarter, to a few bytes.
+    for (std::size_t size : {bytes.size(), bytes.size() - 1, bytes.size() * 3 / 4, std::size_t{7}}) {
+      SCOPED_TRACE(std::string(name) + " of " + std::to_string(size) + " bytes");
+      const Bytes cut = firstBytes(bytes, static_cast<long long>(size));
+      const std::string file = (folder / name).string();
+      ASSERT_TRUE(writeFile(file, cut));
+      bool unreadable = true;
+      const auto fromFile = decodeStretchedFile(file, sizes, &unreadable);
+      const auto fromBytes = decodeStretched(cut, sizes);
+      EXPECT_FALSE(unreadable);
+      if (size == bytes.size()) {
+        ASSERT_TRUE(fromBytes);
+      }
+      ASSERT_EQ(fromFile.has_value(), fromBytes.has_value());
+      for (std::size_t i = 0; fromFile && i < sizes.size(); ++i)
+        EXPECT_TRUE(sameSums(fromFile->drawings[i], fromBytes->drawings[i]));
+    }
   }
-  // What cannot be read, and what can be read but not decoded.
+  // What cannot be read, and what can be read but not decoded: an empty
+  // file reads as nothing, as readFile gives it.
+  const std::string empty = (folder / "empty.gif").string();
+  const std::string notGif = (folder / "not.gif").string();
+  const std::string notJpeg = (folder / "not.jpg").string();
+  ASSERT_TRUE(writeFile(empty, {}));
+  ASSERT_TRUE(writeFile(notGif, {'G', 'I', 'F', '8', '9', 'a', 'n', 'o', 't', ' ', 'a', ' ', 'G', 'I', 'F'}));
+  ASSERT_TRUE(writeFile(notJpeg, {0xFF, 0xD8, 'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'}));
   struct Case {
     std::string name;
     bool unreadable;
@@ -241,12 +268,16 @@ TEST(StretchedDecode, FilesDecodeAsTheirBytesDo) {
   const Case cases[] = {{"", true},
                         {std::string(MORVANE_TEST_DATA) + "/stretch/missing.png", true},
                         {std::string(MORVANE_TEST_DATA) + "/stretch", true},
-                        {std::string(MORVANE_TEST_DATA) + "/stretch/make_stretch_fixtures.sh", false}};
+                        {empty, true},
+                        {std::string(MORVANE_TEST_DATA) + "/stretch/make_stretch_fixtures.sh", false},
+                        {notGif, false},
+                        {notJpeg, false}};
   for (const Case& c : cases) {
     bool unreadable = !c.unreadable;
     EXPECT_FALSE(decodeStretchedFile(c.name, sizes, &unreadable)) << c.name;
     EXPECT_EQ(unreadable, c.unreadable) << c.name;
   }
+  fs::remove_all(folder);
 }
 
 // A canvas with something on it, for transparent pixels to show.
