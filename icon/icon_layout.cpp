@@ -1,86 +1,81 @@
 #include "icon/icon_layout.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 namespace morvane::icon {
 namespace {
 
-// Little-endian pieces of a header, spelled out field by field.
-void put16(Bytes& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(Bytes& out, std::uint32_t v) {
-  put16(out, static_cast<std::uint16_t>(v));
-  put16(out, static_cast<std::uint16_t>(v >> 16));
-}
-void putZeros(Bytes& out, std::size_t count) { out.insert(out.end(), count, 0); }
+// The header and directory bytes of the blank files, as stored: every
+// other byte of the three files is 0 (black colours, an all-opaque mask).
+// Planes and bits per pixel stay 0 in the directory entries: the bit depth
+// is told by the image header alone.
 
-void putDirectoryHeader(Bytes& out, std::uint16_t imageCount) {
-  put16(out, 0);  // reserved
-  put16(out, 1);  // resource type: icon
-  put16(out, imageCount);
-}
+constexpr std::uint8_t directory16[] = {
+    0x00, 0x00, 0x01, 0x00, 0x01, 0x00,              // reserved, icon, one image
+    0x10, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 16x16, no palette, planes 0, bits 0
+    0x68, 0x03, 0x00, 0x00, 0x16, 0x00, 0x00, 0x00,  // 872 bytes at offset 22
+};
 
-// Planes and bits per pixel stay 0 in the directory: the bit depth is told
-// by the image header alone.
-void putDirectoryEntry(Bytes& out, std::uint8_t size, std::uint32_t blockLength,
-                       std::uint32_t blockOffset) {
-  out.push_back(size);  // width
-  out.push_back(size);  // height
-  out.push_back(0);     // colour count
-  out.push_back(0);     // reserved
-  put16(out, 0);        // colour planes
-  put16(out, 0);        // bits per pixel
-  put32(out, blockLength);
-  put32(out, blockOffset);
-}
+constexpr std::uint8_t directory32[] = {
+    0x00, 0x00, 0x01, 0x00, 0x01, 0x00,              // reserved, icon, one image
+    0x20, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 32x32, no palette, planes 0, bits 0
+    0xA8, 0x0C, 0x00, 0x00, 0x16, 0x00, 0x00, 0x00,  // 3,240 bytes at offset 22
+};
 
-// Bitmap header, all-black colours, all-opaque mask.
-void putImageBlock(Bytes& out, std::uint32_t size) {
-  const std::uint32_t colourBytes = size * size * bytesPerPixel;
-  const std::uint32_t maskBytes = size * maskRowBytes;
-  put32(out, 40);        // header size
-  put32(out, size);      // width
-  put32(out, size * 2);  // height: colour rows plus mask rows
-  put16(out, 1);         // planes
-  put16(out, 24);        // bits per pixel
-  put32(out, 0);         // compression: none
-  put32(out, colourBytes + maskBytes);
-  put32(out, 0);  // horizontal resolution
-  put32(out, 0);  // vertical resolution
-  put32(out, 0);  // colours used
-  put32(out, 0);  // important colours
-  putZeros(out, colourBytes + maskBytes);
-}
+constexpr std::uint8_t directoryBoth[] = {
+    0x00, 0x00, 0x01, 0x00, 0x02, 0x00,              // reserved, icon, two images
+    0x10, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 16x16 first
+    0x68, 0x03, 0x00, 0x00, 0x26, 0x00, 0x00, 0x00,  // 872 bytes at offset 38
+    0x20, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // then 32x32
+    0xA8, 0x0C, 0x00, 0x00, 0x8E, 0x03, 0x00, 0x00,  // 3,240 bytes at offset 910
+};
 
-Bytes buildTemplates() {
-  Bytes out;
-  out.reserve(iconTemplatesLength);
+constexpr std::uint8_t imageHeader16[] = {
+    0x28, 0x00, 0x00, 0x00,  // header size 40
+    0x10, 0x00, 0x00, 0x00,  // width 16
+    0x20, 0x00, 0x00, 0x00,  // height 32: colour rows plus mask rows
+    0x01, 0x00, 0x18, 0x00,  // one plane, 24 bits per pixel
+    0x00, 0x00, 0x00, 0x00,  // no compression
+    0x40, 0x03, 0x00, 0x00,  // 832 bytes: colours and mask
+    // resolutions, colours used and important colours: 0
+};
 
-  // blankIcon16
-  putDirectoryHeader(out, 1);
-  putDirectoryEntry(out, 16, imageBlock16Length, 22);
-  putImageBlock(out, 16);
+constexpr std::uint8_t imageHeader32[] = {
+    0x28, 0x00, 0x00, 0x00,  // header size 40
+    0x20, 0x00, 0x00, 0x00,  // width 32
+    0x40, 0x00, 0x00, 0x00,  // height 64: colour rows plus mask rows
+    0x01, 0x00, 0x18, 0x00,  // one plane, 24 bits per pixel
+    0x00, 0x00, 0x00, 0x00,  // no compression
+    0x80, 0x0C, 0x00, 0x00,  // 3,200 bytes: colours and mask
+};
 
-  // blankIcon32
-  putDirectoryHeader(out, 1);
-  putDirectoryEntry(out, 32, imageBlock32Length, 22);
-  putImageBlock(out, 32);
+// blankIconBoth is the last of the three.
+constexpr int blankIconBothPosition = blankIcon32Position + blankIcon32Length;
+static_assert(blankIconBothPosition + blankIconBothLength - 1 == iconTemplatesLength);
 
-  // blankIconBoth: the 16x16 image first
-  putDirectoryHeader(out, 2);
-  putDirectoryEntry(out, 16, imageBlock16Length, 38);
-  putDirectoryEntry(out, 32, imageBlock32Length, 38 + imageBlock16Length);
-  putImageBlock(out, 16);
-  putImageBlock(out, 32);
-  return out;
-}
+// The three files one after another, put together by the compiler.
+constexpr auto templateBytes = [] {
+  std::array<std::uint8_t, iconTemplatesLength> bytes{};
+  const auto place = [&bytes](int position, std::span<const std::uint8_t> piece) {
+    for (std::size_t i = 0; i < piece.size(); ++i)
+      bytes[static_cast<std::size_t>(position - 1) + i] = piece[i];
+  };
+  place(1, directory16);
+  place(23, imageHeader16);
+  place(blankIcon32Position, directory32);
+  place(blankIcon32Position + 22, imageHeader32);
+  place(blankIconBothPosition, directoryBoth);
+  place(blankIconBothPosition + bothImage16Position - 1, imageHeader16);
+  place(blankIconBothPosition + bothImage32Position - 1, imageHeader32);
+  return bytes;
+}();
 
 }  // namespace
 
 const Bytes& iconTemplates() {
-  static const Bytes templates = buildTemplates();
+  static const Bytes templates(templateBytes.begin(), templateBytes.end());
   return templates;
 }
 
