@@ -45,8 +45,9 @@ EditorWindow::EditorWindow(MainWindow& mainWindow)
 
 // What the template holds beyond what a .ui can say.
 void EditorWindow::applyTemplateSettings() {
-  // Fixed dialog frame, title bar with system menu and close box only.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  // Fixed dialog frame, title bar with system menu and close box only. A
+  // window rather than a dialog, so that it has a task-bar button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(size());

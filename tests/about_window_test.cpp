@@ -23,6 +23,8 @@ TEST(AboutWindowTest, ShowsTheUsageStepsOverItsPicture) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
 
   EXPECT_TRUE(about.windowFlags().testFlag(Qt::FramelessWindowHint));
+  // A window of its own, with a task-bar button, not a dialog.
+  EXPECT_EQ(about.windowType(), Qt::Window);
   EXPECT_EQ(about.size(), QSize(288, 176));
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(about.geometry().topLeft(),

@@ -53,6 +53,7 @@ TEST_F(EditorOpeningTest, WindowHasTheTemplateUnitsAsOneBlock) {
     EXPECT_EQ(editor.size(), QSize(402, 270));
     EXPECT_EQ(editor.minimumSize(), editor.maximumSize());
     const Qt::WindowFlags flags = editor.windowFlags();
+    EXPECT_EQ(editor.windowType(), Qt::Window);  // a task-bar button of its own
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
