@@ -5,6 +5,7 @@
 // state and controls.
 
 #include <QDialog>
+#include <QPoint>
 
 #include "ui_editor_window.h"
 
@@ -25,6 +26,8 @@ class EditorWindow : public QDialog {
   MainWindow& mainWindow;
   ProgramState& state;
   UserDialogs& dialogs;
+  // Where the stroke under way last reached, on 画板1's drawing surface.
+  QPoint strokeAt;
 
  protected:
   // Only the bare client area reaches this: the controls keep their moves.

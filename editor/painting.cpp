@@ -1,5 +1,9 @@
 #include "editor/painting.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "editor/editor_window.h"
 #include "editor/grid.h"
 #include "icon/icon_layout.h"
@@ -27,6 +31,34 @@ void writeMaskBit(Bytes& icon, long long maskPos, int byteCount, int bit, bool s
   }
 }
 
+// Integer division rounding down, so that positions left of or above the
+// surface fall in no cell of it.
+int cellOf(int position, int pitch) {
+  return position >= 0 ? position / pitch : -((-position + pitch - 1) / pitch);
+}
+
+// Moves come as far apart as the pointer went between two events: every cell
+// on the straight way from `from` (whose cell is painted already) to `to` is
+// painted, so a quick stroke leaves no gaps; `to`'s cell always, as a move
+// to it paints it.
+void paintWay(EditorWindow& editor, QPoint from, QPoint to) {
+  const int pitch = cellPitch(editor.state.editSize == 1 ? 1 : 2);
+  const int dx = to.x() - from.x();
+  const int dy = to.y() - from.y();
+  const int steps = std::max(std::abs(dx), std::abs(dy));
+  int cellX = cellOf(from.x(), pitch);
+  int cellY = cellOf(from.y(), pitch);
+  for (int i = 1; i < steps; ++i) {
+    const int x = from.x() + static_cast<int>(std::lround(static_cast<double>(dx) * i / steps));
+    const int y = from.y() + static_cast<int>(std::lround(static_cast<double>(dy) * i / steps));
+    if (cellOf(x, pitch) == cellX && cellOf(y, pitch) == cellY) continue;
+    cellX = cellOf(x, pitch);
+    cellY = cellOf(y, pitch);
+    paintCell(editor, x, y);
+  }
+  paintCell(editor, to.x(), to.y());
+}
+
 }  // namespace
 
 void gridPressed(EditorWindow& editor, int x, int y) {
@@ -41,10 +73,13 @@ void gridPressed(EditorWindow& editor, int x, int y) {
     state.penColour = editor.ui.颜色选择器1->colour();
   }
   paintCell(editor, x, y);
+  editor.strokeAt = {x, y};
 }
 
 void gridMoved(EditorWindow& editor, int x, int y) {
-  if (editor.state.penDown != 0) paintCell(editor, x, y);
+  if (editor.state.penDown == 0) return;
+  paintWay(editor, editor.strokeAt, {x, y});
+  editor.strokeAt = {x, y};
 }
 
 void gridReleased(EditorWindow& editor) { editor.state.penDown = 0; }

@@ -8,7 +8,8 @@ namespace morvane {
 
 class EditorWindow;
 
-// The handlers of 画板1's events, at drawing-surface positions.
+// The handlers of 画板1's events, at drawing-surface positions. A move with
+// the stroke under way paints every cell on the way from the last position.
 void gridPressed(EditorWindow& editor, int x, int y);
 void gridMoved(EditorWindow& editor, int x, int y);
 // Also the window's own mouse-moved handler, and any move over the grid

@@ -127,6 +127,40 @@ TEST_F(EditorPaintingTest, DragPaintsEveryCellItCrosses) {
   }));
 }
 
+// Two move events may be far apart on a quick stroke: the cells on the way
+// between them are painted too.
+TEST_F(EditorPaintingTest, AQuickDragLeavesNoGaps) {
+  struct Case {
+    Format format;
+    QPoint press, move;
+    bool (*crossed)(int cx, int cy);
+  };
+  const Case cases[] = {
+      {format16, {8, 136}, {250, 136}, [](int, int cy) { return cy == 8; }},
+      {format32, {4, 4}, {252, 252}, [](int cx, int cy) { return cx == cy; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    convert(c.format);
+    ASSERT_TRUE(edit([&](EditorWindow& editor) {
+      Canvas* grid = editor.ui.画板1;
+      QTest::mousePress(grid, Qt::LeftButton, {}, onSurface(*grid, c.press.x(), c.press.y()));
+      QTest::mouseMove(grid, onSurface(*grid, c.move.x(), c.move.y()));
+      QTest::mouseRelease(grid, Qt::LeftButton, {}, onSurface(*grid, c.move.x(), c.move.y()));
+
+      const int n = c.format == format16 ? 16 : 32;
+      const ColourTable& cells = c.format == format16 ? state.cells16 : state.cells32;
+      for (int cy = 0; cy < n; ++cy)
+        for (int cx = 0; cx < n; ++cx)
+          EXPECT_EQ(cells[static_cast<std::size_t>(n - 1 - cy)][static_cast<std::size_t>(cx)],
+                    c.crossed(cx, cy) ? gridFill
+                    : n == 16         ? pattern16(cx, cy)
+                                      : pattern32(cx, cy))
+              << cx << "," << cy;
+    }));
+  }
+}
+
 TEST_F(EditorPaintingTest, StrokeEndsAtTheReleaseWhereverThePointerIs) {
   convert(format16);
   ASSERT_TRUE(edit([&](EditorWindow& editor) {
@@ -135,9 +169,11 @@ TEST_F(EditorPaintingTest, StrokeEndsAtTheReleaseWhereverThePointerIs) {
     const ColourTable afterPress = state.cells16;
     const Bytes iconAfterPress = state.editIcon16;
     const std::vector<Colour> gridAfterPress = grid->surface().pixels();
-    // Qt keeps delivering the held stroke to the grid, off the surface too.
-    // (Not at the widget's own (0, 0): QTest moves a null position to the centre.)
-    for (QPoint p : {QPoint(-40, 10), QPoint(256, 20), QPoint(20, 256), QPoint(-1, -2), QPoint(300, 300)})
+    // Qt keeps delivering the held stroke to the grid, off the surface too:
+    // here round it, never crossing it. (Not at the widget's own (0, 0):
+    // QTest moves a null position to the centre.)
+    for (QPoint p : {QPoint(-40, 10), QPoint(-30, 300), QPoint(20, 256), QPoint(300, 300),
+                     QPoint(256, 20), QPoint(300, -20), QPoint(-1, -2)})
       QTest::mouseMove(grid, onSurface(*grid, p.x(), p.y()));
     EXPECT_EQ(state.cells16, afterPress);
     EXPECT_EQ(state.editIcon16, iconAfterPress);
