@@ -48,4 +48,8 @@ void Label::mousePressEvent(QMouseEvent* event) {
   emit leftPressed(at.x(), at.y(), keyState(event->modifiers()));
 }
 
+// Qt's default turns the second press of a double click into another
+// press; the label has no double-click event to report, so it goes unheard.
+void Label::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
 }  // namespace morvane

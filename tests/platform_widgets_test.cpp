@@ -290,6 +290,17 @@ TEST(LabelTest, ReportsALeftPress) {
   EXPECT_EQ(pressed[0], (QVariantList{3, 4, 1}));
 }
 
+TEST(LabelTest, TheSecondPressOfADoubleClickIsNoPress) {
+  Label label;
+  label.resize(40, 20);
+  label.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+  QSignalSpy pressed(&label, &Label::leftPressed);
+  // Through the window, so that Qt itself makes the second press a double click.
+  QTest::mouseDClick(label.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(pressed.count(), 1);
+}
+
 // --- ColourPicker -------------------------------------------------------
 
 TEST(ColourPickerTest, ClickingAsksForAColour) {
