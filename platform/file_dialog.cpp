@@ -15,7 +15,11 @@ QStringList qtNameFilters(const QString& barFilter) {
     QStringList patterns;
     for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
       const QString trimmed = pattern.trimmed();
-      if (!trimmed.isEmpty()) patterns << trimmed;
+      // "*.*" is every file on Windows; to Qt it is only names with a dot.
+      if (trimmed == QStringLiteral("*.*"))
+        patterns << QStringLiteral("*");
+      else if (!trimmed.isEmpty())
+        patterns << trimmed;
     }
     if (patterns.isEmpty()) continue;
     filters << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';

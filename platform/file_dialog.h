@@ -23,7 +23,7 @@ struct FileDialog {
   bool confirmReplace = true;
 };
 
-// The filter in Qt's form: "图像文件 (*.bmp *.jpg);;所有文件(*.*) (*.*)".
+// The filter in Qt's form: "图像文件 (*.bmp *.jpg);;所有文件(*.*) (*)".
 QStringList qtNameFilters(const QString& barFilter);
 // The chosen name with the default extension added when it has none.
 QString withDefaultExtension(const QString& name, const QString& defaultExtension);

@@ -88,6 +88,8 @@ bool QtUserDialogs::showFileDialog(FileDialog& settings) {
   }
   const QStringList filters = qtNameFilters(settings.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  // The descriptions carry their patterns already ("所有文件(*.*)").
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setDefaultSuffix(settings.defaultExtension);
 
   if (!settings.fileName.isEmpty()) {

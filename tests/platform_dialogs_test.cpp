@@ -43,7 +43,7 @@ TEST(NameFiltersTest, BarFormBecomesQtForm) {
     QStringList qt;
   };
   const Case cases[] = {
-      {"图像文件|*.bmp;*.jpg|所有文件(*.*)|*.*", {"图像文件 (*.bmp *.jpg)", "所有文件(*.*) (*.*)"}},
+      {"图像文件|*.bmp;*.jpg|所有文件(*.*)|*.*", {"图像文件 (*.bmp *.jpg)", "所有文件(*.*) (*)"}},
       {"图标文件|*.ico", {"图标文件 (*.ico)"}},
       {"A| *.a ; ;*.b;", {"A (*.a *.b)"}},
       {"无模式||图标文件|*.ico|缺了模式", {"图标文件 (*.ico)"}},
@@ -229,11 +229,16 @@ TEST_F(QtFileDialogTest, OpenListsPatternsWithoutRegardToCase) {
   settings.kind = FileDialogKind::Open;
   settings.filter = QStringLiteral("图像文件|*.jpg|所有文件(*.*)|*.*");
   settings.fileName = folder.filePath(QStringLiteral("b.jpg"));
-  QStringList names;
+  QFile noExtension(folder.filePath(QStringLiteral("noext")));
+  ASSERT_TRUE(noExtension.open(QIODevice::WriteOnly));
+  noExtension.close();
+  QStringList names, allNames;
   whenOpen<QFileDialog>([&](QFileDialog* dialog) {
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    // The type box shows the descriptions as the filter gives them.
+    EXPECT_TRUE(dialog->testOption(QFileDialog::HideNameFilterDetails));
     names = listed(dialog);
     dialog->selectFile(QStringLiteral("a.JPG"));
     confirm(dialog);
@@ -242,14 +247,17 @@ TEST_F(QtFileDialogTest, OpenListsPatternsWithoutRegardToCase) {
   EXPECT_EQ(names, (QStringList{"a.JPG", "b.jpg"}));
   EXPECT_EQ(settings.fileName, path("a.JPG"));
 
-  // Cancelling keeps the name.
+  // Cancelling keeps the name. "All files" lists names without an
+  // extension too.
   const QString before = settings.fileName;
-  whenOpen<QFileDialog>([](QFileDialog* dialog) {
-    dialog->selectFile(QStringLiteral("b.jpg"));
+  whenOpen<QFileDialog>([&](QFileDialog* dialog) {
+    dialog->selectNameFilter(dialog->nameFilters().back());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (allNames = listed(dialog)).size() == 4; }));
     dialog->reject();
   });
   EXPECT_FALSE(dialogs.showFileDialog(settings));
   EXPECT_EQ(settings.fileName, before);
+  EXPECT_EQ(allNames, (QStringList{"a.JPG", "b.jpg", "c.png", "noext"}));
 }
 
 TEST_F(QtFileDialogTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
