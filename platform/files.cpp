@@ -151,29 +151,18 @@ std::size_t FileReader::read(std::uint8_t* buffer, std::size_t size) {
   return failed_ ? 0 : n;
 }
 
-bool readFilePieces(const std::string& name,
-                    const std::function<bool(const std::uint8_t* data, std::size_t size)>& take) {
-  FileReader file(name);
-  if (file.failed()) return false;
-  std::vector<std::uint8_t> buffer(256 * 1024);
-  for (;;) {
-    const std::size_t n = file.read(buffer.data(), buffer.size());
-    if (n > 0 && !take(buffer.data(), n)) return false;
-    if (n < buffer.size()) return !file.failed();
-  }
-}
-
 Bytes readFile(const std::string& name) {
   if (name.empty()) return {};
   Bytes bytes;
   std::error_code error;
   const std::uintmax_t size = fs::file_size(pathOf(name), error);
   if (!error) bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxReadFileSize)));
-  const bool read = readFilePieces(name, [&](const std::uint8_t* data, std::size_t size) {
+  FileReader file(name);
+  readPieces(file, [&](const std::uint8_t* data, std::size_t size) {
     bytes.insert(bytes.end(), data, data + size);
     return true;
   });
-  if (!read) return {};
+  if (file.failed()) return {};
   return bytes;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
-// File reading, whole, in pieces or as pulled, and whole-file writing.
+// File reading, whole or as pulled, and whole-file writing.
 // Names are UTF-8 paths.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "platform/bytes.h"
@@ -42,13 +41,6 @@ class FileReader final : public ByteSource {
 // The whole file; an empty array for an empty name, a missing file, a
 // folder, a read error or a file over maxReadFileSize.
 Bytes readFile(const std::string& name);
-
-// The same file as readFile reads, refused alike, but handed to `take` in
-// pieces as it is read, so that a big file need not be held whole. True
-// once every piece was taken; false where readFile gives an empty array, or
-// as soon as `take` returns false (then nothing more is read).
-bool readFilePieces(const std::string& name,
-                    const std::function<bool(const std::uint8_t* data, std::size_t size)>& take);
 
 // Writes to a temporary file beside the target and renames it over the
 // target only once every byte is written and flushed, so an existing file

@@ -105,30 +105,6 @@ std::optional<StretchedPicture> decodeStretched(ByteView bytes,
   return decodeStretched(bytes, wholeAt(sizes), limits);
 }
 
-namespace {
-
-constexpr std::size_t pieceSize = 256 * 1024;
-
-// Every piece in turn, then the end.
-bool pushAll(ByteSource& source, decoders::PieceDecoder& pieces) {
-  std::vector<std::uint8_t> buffer(pieceSize);
-  for (;;) {
-    const std::size_t n = source.read(buffer.data(), buffer.size());
-    if (n > 0 && !pieces.push(buffer.data(), n)) return false;
-    if (n < buffer.size()) return pieces.finish();
-  }
-}
-
-// What follows the picture is read too, and so refused where readFile would
-// refuse it (a read error, or a file grown past the limit).
-void readToEnd(ByteSource& source) {
-  std::vector<std::uint8_t> buffer(pieceSize);
-  while (source.read(buffer.data(), buffer.size()) == buffer.size()) {
-  }
-}
-
-}  // namespace
-
 std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
                                                     const std::vector<PictureSize>& sizes,
                                                     bool* unreadable, const DecodeLimits& limits) {
@@ -142,10 +118,14 @@ std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
   ReplayedSource source(first, file);
   bool decoded = false;
   if (const decoders::SourceDecoder pull = decoders::sourceDecoderFor(first)) {
-    decoded = pull(source, limits, sink);
-    if (decoded) readToEnd(source);
+    // What follows the picture is read too, and so refused where readFile
+    // would refuse it (a read error, or a file grown past the limit).
+    decoded = pull(source, limits, sink) &&
+              readPieces(source, [](const std::uint8_t*, std::size_t) { return true; });
   } else if (const auto pieces = decoders::pieceDecoderFor(first, limits, sink)) {
-    decoded = pushAll(source, *pieces);
+    decoded = readPieces(source, [&pieces](const std::uint8_t* data, std::size_t size) {
+                return pieces->push(data, size);
+              }) && pieces->finish();
   } else if (!file.failed() && headSize > 0) {
     const Bytes whole = readFile(name);
     *unreadable = whole.empty();

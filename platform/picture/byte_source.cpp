@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace morvane {
 
@@ -15,6 +16,16 @@ std::size_t MemorySource::read(std::uint8_t* buffer, std::size_t size) {
 std::size_t ReplayedSource::read(std::uint8_t* buffer, std::size_t size) {
   const std::size_t n = first_.read(buffer, size);
   return n < size ? n + rest_.read(buffer + n, size - n) : n;
+}
+
+bool readPieces(ByteSource& source,
+                const std::function<bool(const std::uint8_t* data, std::size_t size)>& take) {
+  std::vector<std::uint8_t> buffer(256 * 1024);
+  for (;;) {
+    const std::size_t n = source.read(buffer.data(), buffer.size());
+    if (n > 0 && !take(buffer.data(), n)) return false;
+    if (n < buffer.size()) return true;
+  }
 }
 
 }  // namespace morvane

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/picture/row_sink.h"
 
@@ -38,5 +39,10 @@ class ReplayedSource final : public ByteSource {
   MemorySource first_;
   ByteSource& rest_;
 };
+
+// Every byte left in the source, handed to `take` a piece at a time as it
+// is read; false as soon as `take` returns false (nothing more is read).
+bool readPieces(ByteSource& source,
+                const std::function<bool(const std::uint8_t* data, std::size_t size)>& take);
 
 }  // namespace morvane

@@ -20,11 +20,15 @@ bool startsWithText(ByteView b, const char* text) {
   return b.size() >= n && std::memcmp(b.data(), text, n) == 0;
 }
 
+bool looksLikePng(ByteView b) { return startsWith(b, {0x89, 'P', 'N', 'G'}); }
+
 bool looksLikeJpeg(ByteView b) { return startsWith(b, {0xFF, 0xD8}); }
 
 bool looksLikeGif(ByteView b) {
   return startsWithText(b, "GIF87a") || startsWithText(b, "GIF89a");
 }
+
+bool looksLikeBmp(ByteView b) { return startsWithText(b, "BM"); }
 
 // PCX has only a weak signature: the manufacturer byte 0x0A, then either
 // RLE encoding with 8 bits per plane, or version 3 or later with 1 bit.
@@ -44,10 +48,10 @@ bool fitsLimits(std::int64_t width, std::int64_t height, const DecodeLimits& lim
 bool decodePictureRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
   using namespace decoders;
   // Strong signatures first; the icon and PCX signatures are weak.
-  if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) return decodePngRows(bytes, limits, sink);
+  if (looksLikePng(bytes)) return decodePngRows(bytes, limits, sink);
   if (looksLikeJpeg(bytes)) return decodeJpegRows(bytes, limits, sink);
   if (looksLikeGif(bytes)) return decodeGifRows(bytes, limits, sink);
-  if (startsWithText(bytes, "BM")) return decodeBmpRows(bytes, limits, sink);
+  if (looksLikeBmp(bytes)) return decodeBmpRows(bytes, limits, sink);
   if (startsWith(bytes, {0, 0, 1, 0}) || startsWith(bytes, {0, 0, 2, 0}))
     return decodeIcoRows(bytes, limits, sink);
   if (looksLikePcx(bytes)) return decodePcxRows(bytes, limits, sink);
@@ -64,8 +68,8 @@ SourceDecoder sourceDecoderFor(ByteView first) {
 
 std::unique_ptr<PieceDecoder> pieceDecoderFor(ByteView first, const DecodeLimits& limits,
                                               RowSink& sink) {
-  if (startsWith(first, {0x89, 'P', 'N', 'G'})) return std::make_unique<PngPieces>(limits, sink);
-  if (startsWithText(first, "BM")) return std::make_unique<BmpPieces>(limits, sink);
+  if (looksLikePng(first)) return std::make_unique<PngPieces>(limits, sink);
+  if (looksLikeBmp(first)) return std::make_unique<BmpPieces>(limits, sink);
   return nullptr;
 }
 
