@@ -1,7 +1,7 @@
 #include "app/about_window.h"
 
-#include "app/resources.h"
-#include "app/window_placement.h"
+#include "assets/resources.h"
+#include "toolkit/window_placement.h"
 
 namespace morvane {
 

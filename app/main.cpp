@@ -2,9 +2,9 @@
 #include <QApplication>
 
 #include "app/main_window.h"
-#include "app/program_state.h"
+#include "icon/program_state.h"
 #include "app/translations.h"
-#include "platform/qt_user_dialogs.h"
+#include "toolkit/qt_user_dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

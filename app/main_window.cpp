@@ -4,10 +4,10 @@
 #include <array>
 
 #include "app/about_window.h"
-#include "app/resources.h"
-#include "app/window_placement.h"
-#include "icon/conversion_handler.h"
-#include "icon/saving.h"
+#include "assets/resources.h"
+#include "toolkit/window_placement.h"
+#include "convert/conversion_handler.h"
+#include "convert/saving.h"
 #include "intake/picture_intake.h"
 #include "editor/editor_opening.h"
 
@@ -25,26 +25,39 @@ constexpr Qt::WindowFlags mainWindowFlags = Qt::Window | Qt::CustomizeWindowHint
 }  // namespace
 
 MainWindow::MainWindow(ProgramState& state, UserDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, mainWindowFlags), state(state), dialogs(dialogs) {
-  registerArtwork();
-  ui.setupUi(this);
+    : QWidget(parent, mainWindowFlags),
+      拖放对象1(this),
+      state(state),
+      dialogs(dialogs),
+      context(buildControls()) {
   setUpControls();
   centreOnScreen(*this);
 
   // The handlers, one line per control event.
   connect(ui.清除, &QPushButton::clicked, this, &MainWindow::clearClicked);
   connect(ui.关于软件, &QPushButton::clicked, this, &MainWindow::aboutClicked);
-  connect(&拖放对象1, &DropTarget::filesDropped, this, [this](const QString& text) { filesDropped(*this, text); });
-  connect(ui.选择图片, &QPushButton::clicked, this, [this] { selectPictureClicked(*this); });
-  connect(ui.转换, &QPushButton::clicked, this, [this] { convertClicked(*this); });
-  connect(ui.保存, &QPushButton::clicked, this, [this] { saveClicked(*this); });
-  connect(ui.编辑, &QPushButton::clicked, this, [this] { editClicked(*this); });
+  connect(&拖放对象1, &DropTarget::filesDropped, this, [this](const QString& text) { filesDropped(context, text); });
+  connect(ui.选择图片, &QPushButton::clicked, this, [this] { selectPictureClicked(context); });
+  connect(ui.转换, &QPushButton::clicked, this, [this] { convertClicked(context); });
+  connect(ui.保存, &QPushButton::clicked, this, [this] { saveClicked(context); });
+  connect(ui.编辑, &QPushButton::clicked, this, [this] { editClicked(context); });
 
   created();
 }
 
+// The controls from the template, and the features' view of them.
+MainWindowContext MainWindow::buildControls() {
+  registerArtwork();
+  ui.setupUi(this);
+  return MainWindowContext{*ui.图片框1, *ui.位图画板2, *ui.图标画板1, *ui.图标画板2, *ui.标签1,
+                           *ui.标签2, 通用对话框1, state, dialogs,
+                           FormatButtons{*ui.单选框1, *ui.单选框2, *ui.单选框3}};
+}
+
 // Settings of the template that a .ui file cannot hold.
 void MainWindow::setUpControls() {
+  // Named like the controls, so it is found like them.
+  拖放对象1.setObjectName(QStringLiteral("拖放对象1"));
   通用对话框1.kind = FileDialogKind::Open;
   通用对话框1.fileName.clear();
   通用对话框1.filter = QStringLiteral("图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png");

@@ -1,13 +1,15 @@
 #pragma once
-// The main window: its template's controls, the two non-drawn components,
-// and the program state and dialogs that its handlers work on.
+// The main window: its template's controls and the two non-drawn
+// components. It wires the features to the controls and hands them a
+// context, never itself.
 
 #include <QWidget>
 
-#include "app/program_state.h"
-#include "platform/drop_target.h"
-#include "platform/file_dialog.h"
-#include "platform/user_dialogs.h"
+#include "context/main_window_context.h"
+#include "icon/program_state.h"
+#include "toolkit/drop_target.h"
+#include "toolkit/file_dialog.h"
+#include "toolkit/user_dialogs.h"
 #include "ui_main_window.h"
 
 namespace morvane {
@@ -18,16 +20,23 @@ class MainWindow : public QWidget {
  public:
   MainWindow(ProgramState& state, UserDialogs& dialogs, QWidget* parent = nullptr);
 
-  Ui::MainWindow ui;
-  FileDialog 通用对话框1;
-  DropTarget 拖放对象1;
-  ProgramState& state;
-  UserDialogs& dialogs;
+  // The open and save dialogs' settings, as the handlers left them.
+  const FileDialog& fileDialog() const { return 通用对话框1; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  Ui::MainWindow ui;
+  FileDialog 通用对话框1;
+  DropTarget 拖放对象1;
+  ProgramState& state;
+  UserDialogs& dialogs;
+  // What the features are handed: declared last, as it is built with the
+  // controls.
+  MainWindowContext context;
+
+  MainWindowContext buildControls();
   void setUpControls();
   void created();
   void clearClicked();

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/files.h"
+#include "core/files.h"
 
 namespace morvane::bench {
 

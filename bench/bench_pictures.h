@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/bytes.h"
+#include "core/bytes.h"
 
 namespace morvane::bench {
 

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/program_state.h"
+#include "icon/program_state.h"
 #include "bench/bench_pictures.h"
 #include "icon/conversion.h"
 

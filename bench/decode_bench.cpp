@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_pictures.h"
-#include "platform/area_average.h"
-#include "platform/colour.h"
-#include "platform/picture/picture.h"
-#include "platform/stretched_decode.h"
+#include "core/area_average.h"
+#include "core/colour.h"
+#include "core/picture/picture.h"
+#include "core/stretched_decode.h"
 
 namespace morvane::bench {
 namespace {

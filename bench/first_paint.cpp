@@ -14,9 +14,9 @@
 #include <cstring>
 
 #include "app/main_window.h"
-#include "app/program_state.h"
+#include "icon/program_state.h"
 #include "app/translations.h"
-#include "platform/qt_user_dialogs.h"
+#include "toolkit/qt_user_dialogs.h"
 
 namespace {
 

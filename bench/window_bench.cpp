@@ -14,11 +14,12 @@
 #include <functional>
 
 #include "app/main_window.h"
+#include "main_window_controls.h"
 #include "bench/bench_pictures.h"
 #include "editor/editor_window.h"
 #include "editor/grid.h"
 #include "editor/painting.h"
-#include "platform/user_dialogs.h"
+#include "toolkit/user_dialogs.h"
 
 namespace morvane::bench {
 namespace {
@@ -35,6 +36,7 @@ struct Window {
   ProgramState state;
   NoDialogs dialogs;
   MainWindow window{state, dialogs};
+  testing::MainControls ui{window};
   Window() {
     window.show();
     QApplication::processEvents();
@@ -55,15 +57,15 @@ void dropPhoto(benchmark::State& state) {
   Window w;
   const QString path = QString::fromStdString(picturePath("photo.jpg"));
   for (auto _ : state) {
-    dropFile(w.window.ui.图片框1, path);
-    w.window.ui.图片框1->repaint();
+    dropFile(w.ui.图片框1, path);
+    w.ui.图片框1->repaint();
   }
-  if (w.window.ui.图片框1->picture().empty()) state.SkipWithError("the photo did not arrive");
+  if (w.ui.图片框1->picture().empty()) state.SkipWithError("the photo did not arrive");
 }
 
 void convertPhotoBoth(benchmark::State& state) {
   Window w;
-  auto& ui = w.window.ui;
+  auto& ui = w.ui;
   ui.单选框3->setChecked(true);
   ui.图片框1->setPicture(pictureBytes("photo.jpg"));
   ui.位图画板2->setBackgroundPicture(pictureBytes("photo.jpg"));
@@ -79,7 +81,7 @@ void convertPhotoBoth(benchmark::State& state) {
 // photo and runs `work` on it while it is open.
 void withEditor(const std::function<void(EditorWindow&)>& work) {
   Window w;
-  auto& ui = w.window.ui;
+  auto& ui = w.ui;
   ui.单选框3->setChecked(true);
   ui.图片框1->setPicture(pictureBytes("small.jpg"));
   ui.位图画板2->setBackgroundPicture(pictureBytes("small.jpg"));

@@ -2,9 +2,9 @@
 
 #include <QPixmap>
 
-#include "app/resources.h"
-#include "platform/picture/picture.h"
-#include "platform/picture_image.h"
+#include "assets/resources.h"
+#include "core/picture/picture.h"
+#include "toolkit/picture_image.h"
 
 namespace morvane {
 

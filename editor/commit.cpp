@@ -1,25 +1,28 @@
 #include "editor/commit.h"
 
-#include "app/main_window.h"
+#include "context/main_window_context.h"
 #include "editor/editor_window.h"
 #include "icon/icon_layout.h"
-#include "platform/user_dialogs.h"
+#include "toolkit/user_dialogs.h"
 
 namespace morvane {
 
 void okClicked(EditorWindow& editor) {
   using namespace icon;
   ProgramState& state = editor.state;
-  auto& main = editor.mainWindow.ui;
-  if (main.单选框1->isChecked()) {
-    main.图片框1->setPicture(state.editIcon16);
+  MainWindowContext& main = editor.mainWindow;
+  switch (main.selectedFormat()) {
+  case IconFormat::Size16:
+    main.图片框1.setPicture(state.editIcon16);
     state.outputIcon = state.editIcon16;
-  } else if (main.单选框2->isChecked()) {
-    main.图标画板2->setBackgroundPicture(state.editIcon32);
+    break;
+  case IconFormat::Size32:
+    main.图标画板2.setBackgroundPicture(state.editIcon32);
     state.outputIcon = state.editIcon32;
-  } else if (main.单选框3->isChecked()) {
-    main.图片框1->setPicture(state.editIcon16);
-    main.图标画板2->setBackgroundPicture(state.editIcon32);
+    break;
+  case IconFormat::Both:
+    main.图片框1.setPicture(state.editIcon16);
+    main.图标画板2.setBackgroundPicture(state.editIcon32);
     // The format may have changed since the last conversion; the two image
     // blocks only fit a two-image file.
     if (state.outputIcon.size() != std::size_t{blankIconBothLength}) state.outputIcon = blankIconBoth();
@@ -27,6 +30,9 @@ void okClicked(EditorWindow& editor) {
                                     lastBytes(state.editIcon16, imageBlock16Length));
     state.outputIcon = replaceBytes(state.outputIcon, bothImage32Position, imageBlock32Length,
                                     lastBytes(state.editIcon32, imageBlock32Length));
+    break;
+  case IconFormat::None:
+    break;
   }
   editor.accept();
 }

@@ -1,9 +1,9 @@
 #include "editor/editor_opening.h"
 
-#include "app/main_window.h"
+#include "context/main_window_context.h"
 #include "editor/editor_window.h"
 #include "icon/icon_layout.h"
-#include "platform/user_dialogs.h"
+#include "toolkit/user_dialogs.h"
 
 namespace morvane {
 namespace {
@@ -24,24 +24,24 @@ ColourTable cellTable(const Bytes& block, int n) {
 
 }  // namespace
 
-void editClicked(MainWindow& mainWindow) {
+void editClicked(MainWindowContext& mainWindow) {
   ProgramState& state = mainWindow.state;
-  const auto& main = mainWindow.ui;
-  const bool has16 = main.单选框1->isChecked() || main.单选框3->isChecked();
-  const bool has32 = main.单选框2->isChecked() || main.单选框3->isChecked();
+  const IconFormat format = mainWindow.selectedFormat();
+  const bool with16 = has16(format);
+  const bool with32 = has32(format);
   // The format is read now, not at the conversion: a block it names may be
   // missing (32x32 selected after a 16x16 conversion).
   const bool complete =
-      (has16 || has32) &&
-      (!has16 || state.icon16.size() == std::size_t{icon::pixelBlock16Length}) &&
-      (!has32 || state.icon32.size() == std::size_t{icon::pixelBlock32Length});
+      (with16 || with32) &&
+      (!with16 || state.icon16.size() == std::size_t{icon::pixelBlock16Length}) &&
+      (!with32 || state.icon32.size() == std::size_t{icon::pixelBlock32Length});
   if (state.outputIcon.empty() || !complete) {
     mainWindow.dialogs.messageBox(QStringLiteral("还未进行转换！"), MessageFlags::iconExclamation,
                                   QStringLiteral("警告"));
     return;
   }
-  if (has16) state.cells16 = cellTable(state.icon16, 16);
-  if (has32) state.cells32 = cellTable(state.icon32, 32);
+  if (with16) state.cells16 = cellTable(state.icon16, 16);
+  if (with32) state.cells32 = cellTable(state.icon32, 32);
   EditorWindow editor(mainWindow);
   editor.exec();
 }

@@ -2,14 +2,14 @@
 
 #include <QMouseEvent>
 
-#include "app/main_window.h"
-#include "app/window_placement.h"
+#include "context/main_window_context.h"
+#include "toolkit/window_placement.h"
 #include "editor/brush_cursor.h"
 #include "editor/commit.h"
 #include "editor/grid.h"
 #include "editor/painting.h"
 #include "icon/icon_layout.h"
-#include "platform/picture/picture.h"
+#include "core/picture/picture.h"
 
 namespace morvane {
 
@@ -24,7 +24,7 @@ void highlight(Label& label) {
 
 }  // namespace
 
-EditorWindow::EditorWindow(MainWindow& mainWindow)
+EditorWindow::EditorWindow(MainWindowContext& mainWindow)
     : QDialog(nullptr), mainWindow(mainWindow), state(mainWindow.state), dialogs(mainWindow.dialogs) {
   ui.setupUi(this);
   applyTemplateSettings();
@@ -64,10 +64,10 @@ void EditorWindow::applyTemplateSettings() {
 }
 
 void EditorWindow::created() {
-  const auto& main = mainWindow.ui;
+  const IconFormat format = mainWindow.selectedFormat();
   state.labelBackColour = ui.标签1->backgroundColour();
   state.gridBackColour = ui.画板1->backgroundColour();
-  if (main.单选框2->isChecked()) {
+  if (format == IconFormat::Size32) {
     drawGrid(*ui.画板1, state, 2);
     highlight(*ui.标签2);
     state.editSize = 2;
@@ -76,10 +76,10 @@ void EditorWindow::created() {
     highlight(*ui.标签1);
     state.editSize = 1;
   }
-  if (main.单选框1->isChecked()) {
+  if (format == IconFormat::Size16) {
     ui.画板3->hide();
     ui.标签2->hide();
-  } else if (main.单选框2->isChecked()) {
+  } else if (format == IconFormat::Size32) {
     ui.画板2->hide();
     ui.标签1->hide();
   }
@@ -90,12 +90,12 @@ void EditorWindow::created() {
 // mask, whatever an earlier opening painted.
 void EditorWindow::loadEditImages() {
   using namespace icon;
-  const auto& main = mainWindow.ui;
-  if (main.单选框1->isChecked() || main.单选框3->isChecked()) {
+  const IconFormat format = mainWindow.selectedFormat();
+  if (has16(format)) {
     state.editIcon16 = replaceBytes(blankIcon16(), singleColourPosition, pixelBlock16Length, state.icon16);
     ui.画板2->drawPicture(decodePicture(state.editIcon16), 0, 0);
   }
-  if (main.单选框2->isChecked() || main.单选框3->isChecked()) {
+  if (has32(format)) {
     state.editIcon32 = replaceBytes(blankIcon32(), singleColourPosition, pixelBlock32Length, state.icon32);
     ui.画板3->setBackgroundPicture(state.editIcon32);
   }
@@ -109,7 +109,7 @@ void EditorWindow::selectSize(Label& chosen, Label& other, int size) {
   highlight(chosen);
   other.setBackgroundColour(state.labelBackColour);
   other.setTextColour(plainText);
-  if (mainWindow.ui.单选框3->isChecked()) ui.画板1->clear();
+  if (mainWindow.selectedFormat() == IconFormat::Both) ui.画板1->clear();
   drawGrid(*ui.画板1, state, size);
   state.editSize = size;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The icon editor window: one size of the icon magnified on the grid 画板1,
 // both sizes at real size in 画板2 / 画板3, the pen choice, and 确定 / 取消.
-// Opened modally by 编辑; its handlers work on the main window's program
-// state and controls.
+// Opened modally by 编辑; its handlers work on the main window's context.
 
 #include <QDialog>
 #include <QPoint>
@@ -11,7 +10,7 @@
 
 namespace morvane {
 
-class MainWindow;
+struct MainWindowContext;
 struct ProgramState;
 class UserDialogs;
 
@@ -20,10 +19,10 @@ class EditorWindow : public QDialog {
 
  public:
   // Builds the window from its template and runs its created handler.
-  explicit EditorWindow(MainWindow& mainWindow);
+  explicit EditorWindow(MainWindowContext& mainWindow);
 
   Ui::EditorWindow ui;
-  MainWindow& mainWindow;
+  MainWindowContext& mainWindow;
   ProgramState& state;
   UserDialogs& dialogs;
   // Where the stroke under way last reached, on 画板1's drawing surface.

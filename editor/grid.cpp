@@ -1,6 +1,6 @@
 #include "editor/grid.h"
 
-#include "platform/canvas.h"
+#include "toolkit/canvas.h"
 
 namespace morvane {
 

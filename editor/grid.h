@@ -2,7 +2,7 @@
 // The magnified grid on 画板1: one square cell per icon pixel, drawn from
 // the colour table of the size being edited.
 
-#include "app/program_state.h"
+#include "icon/program_state.h"
 
 namespace morvane {
 

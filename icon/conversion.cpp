@@ -1,8 +1,8 @@
 #include "icon/conversion.h"
 
 #include "icon/icon_layout.h"
-#include "platform/picture/picture.h"
-#include "platform/stretched_decode.h"
+#include "core/picture/picture.h"
+#include "core/stretched_decode.h"
 
 namespace morvane::icon {
 

@@ -3,10 +3,10 @@
 // picture is drawn, stretched, onto a surface of exactly icon size, read
 // back as a 24-bit bitmap, and its rows patched into a fresh blank file.
 
-#include "app/program_state.h"
-#include "platform/area_average.h"
-#include "platform/bytes.h"
-#include "platform/surface.h"
+#include "icon/program_state.h"
+#include "core/area_average.h"
+#include "core/bytes.h"
+#include "core/surface.h"
 
 namespace morvane::icon {
 

@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/program_state.h"
+#include "icon/program_state.h"
 #include "icon/conversion.h"
-#include "platform/files.h"
-#include "platform/stretched_decode.h"
+#include "core/files.h"
+#include "core/stretched_decode.h"
 
 namespace morvane {
 namespace {

@@ -5,7 +5,7 @@
 // in the editor, mask) bytes replaced at the positions below. Positions
 // are 1-based, as the byte-array operations take them.
 
-#include "platform/bytes.h"
+#include "core/bytes.h"
 
 namespace morvane::icon {
 

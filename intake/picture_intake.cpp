@@ -1,7 +1,7 @@
 #include "intake/picture_intake.h"
 
-#include "app/main_window.h"
-#include "platform/files.h"
+#include "context/main_window_context.h"
+#include "core/files.h"
 
 namespace morvane {
 namespace {
@@ -13,14 +13,13 @@ Bytes readChosenFile(const FileDialog& dialog) { return readFile(dialog.fileName
 
 }  // namespace
 
-void filesDropped(MainWindow& window, const QString& text) {
+void filesDropped(MainWindowContext& window, const QString& text) {
   // Several files dropped together come as one text; the first one is meant.
   const QString name = text.section(QStringLiteral("\r\n"), 0, 0);
-  window.ui.图片框1->setPicture(readFile(name.toStdString()));
+  window.图片框1.setPicture(readFile(name.toStdString()));
 }
 
-void selectPictureClicked(MainWindow& window) {
-  auto& ui = window.ui;
+void selectPictureClicked(MainWindowContext& window) {
   FileDialog& dialog = window.通用对话框1;
   UserDialogs& dialogs = window.dialogs;
 
@@ -30,23 +29,24 @@ void selectPictureClicked(MainWindow& window) {
   dialog.kind = FileDialogKind::Open;
   dialog.defaultExtension = QString();
 
-  if (!ui.单选框1->isChecked() && !ui.单选框2->isChecked() && !ui.单选框3->isChecked()) {
+  const IconFormat format = window.selectedFormat();
+  if (format == IconFormat::None) {
     dialogs.messageBox(QStringLiteral("请先设置图标格式!"), MessageFlags::iconExclamation,
                        QStringLiteral("警告"));
     return;
   }
 
-  if (ui.单选框3->isChecked()) {
+  if (format == IconFormat::Both) {
     dialogs.messageBox(QStringLiteral("即将打开欲转换为16x16格式的图像文件。"),
                        MessageFlags::iconInformation, QStringLiteral("打开文件"));
-    if (dialogs.showFileDialog(dialog)) ui.图片框1->setPicture(readChosenFile(dialog));
+    if (dialogs.showFileDialog(dialog)) window.图片框1.setPicture(readChosenFile(dialog));
     dialogs.messageBox(QStringLiteral("即将打开欲转换为32x32格式的图像文件。"),
                        MessageFlags::iconInformation, QStringLiteral("打开文件"));
-    if (dialogs.showFileDialog(dialog)) ui.位图画板2->setBackgroundPicture(readChosenFile(dialog));
+    if (dialogs.showFileDialog(dialog)) window.setSecondPicture(readChosenFile(dialog));
     return;
   }
 
-  if (dialogs.showFileDialog(dialog)) ui.图片框1->setPicture(readChosenFile(dialog));
+  if (dialogs.showFileDialog(dialog)) window.图片框1.setPicture(readChosenFile(dialog));
 }
 
 }  // namespace morvane

@@ -8,13 +8,13 @@
 
 namespace morvane {
 
-class MainWindow;
+struct MainWindowContext;
 
 // 拖放对象1's files-dropped event: the text is one path, or every path
 // followed by CR LF when several files were dropped together.
-void filesDropped(MainWindow& window, const QString& text);
+void filesDropped(MainWindowContext& window, const QString& text);
 
 // 选择图片 clicked.
-void selectPictureClicked(MainWindow& window);
+void selectPictureClicked(MainWindowContext& window);
 
 }  // namespace morvane

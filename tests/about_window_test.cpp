@@ -11,8 +11,9 @@
 
 #include "app/about_window.h"
 #include "app/main_window.h"
-#include "app/resources.h"
-#include "tests/scripted_dialogs.h"
+#include "main_window_controls.h"
+#include "assets/resources.h"
+#include "scripted_dialogs.h"
 
 namespace morvane {
 namespace {
@@ -79,6 +80,7 @@ TEST(AboutWindowTest, OpensModallyFromTheMainWindowAndClosesOnEsc) {
   ProgramState state;
   testing::ScriptedDialogs dialogs;
   MainWindow main(state, dialogs);
+  const testing::MainControls mainUi{main};
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
 
@@ -101,22 +103,22 @@ TEST(AboutWindowTest, OpensModallyFromTheMainWindowAndClosesOnEsc) {
     modal = seen && seen->isModal() && seen->windowModality() == Qt::ApplicationModal;
     // Real clicks through the main window's native window, which the
     // toolkit must refuse: no format chosen, no second About window.
-    clickOnMain(main.ui.单选框1);
-    clickOnMain(main.ui.关于软件);
+    clickOnMain(mainUi.单选框1);
+    clickOnMain(mainUi.关于软件);
     for (QWidget* top : QApplication::topLevelWidgets())
       if (qobject_cast<AboutWindow*>(top) && top->isVisible()) ++aboutWindows;
     if (seen) QTest::keyClick(seen, Qt::Key_Escape);
   });
-  main.ui.关于软件->click();  // returns when the About window has closed
+  mainUi.关于软件->click();  // returns when the About window has closed
 
   EXPECT_TRUE(hang.isActive()) << "the About window did not close on Esc";
   ASSERT_TRUE(modal);
   EXPECT_EQ(aboutWindows, 1);
-  EXPECT_FALSE(main.ui.单选框1->isChecked());
+  EXPECT_FALSE(mainUi.单选框1->isChecked());
   EXPECT_EQ(seen, nullptr);  // destroyed once closed
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(main.isVisible());
-  EXPECT_EQ(main.ui.图片框1->picture(), resourceBytes(placeholderPicturePath));
+  EXPECT_EQ(mainUi.图片框1->picture(), resourceBytes(placeholderPicturePath));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/area_average.h"
+#include "core/area_average.h"
 
 #include <gtest/gtest.h>
 

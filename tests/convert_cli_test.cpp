@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #endif
 
-#include "app/program_state.h"
+#include "icon/program_state.h"
 #include "icon/conversion.h"
 #include "icon_test_support.h"
 #include "unreplaceable_file.h"

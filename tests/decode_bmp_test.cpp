@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/bytes.h"
-#include "platform/picture/decoders.h"
-#include "platform/picture/picture.h"
-#include "tests/decoder_test_support.h"
+#include "core/bytes.h"
+#include "core/picture/decoders.h"
+#include "core/picture/picture.h"
+#include "decoder_test_support.h"
 
 namespace morvane {
 namespace {

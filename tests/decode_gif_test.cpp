@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/picture/decoders.h"
+#include "core/picture/decoders.h"
 
 namespace morvane {
 namespace {

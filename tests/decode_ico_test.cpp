@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "icon/icon_layout.h"
-#include "platform/picture/decoders.h"
+#include "core/picture/decoders.h"
 
 namespace morvane {
 namespace {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/picture/decoders.h"
-#include "platform/picture/exif_orientation.h"
+#include "core/files.h"
+#include "core/picture/decoders.h"
+#include "core/picture/exif_orientation.h"
 
 namespace morvane {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/picture/decoders.h"
+#include "core/files.h"
+#include "core/picture/decoders.h"
 
 namespace morvane {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bytes.h"
-#include "platform/files.h"
-#include "platform/picture/picture.h"
+#include "core/bytes.h"
+#include "core/files.h"
+#include "core/picture/picture.h"
 
 namespace morvane::decoder_tests {
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "icon/icon_layout.h"
-#include "tests/editor_fixture.h"
+#include "editor_fixture.h"
 
 namespace morvane::testing {
 namespace {
@@ -38,15 +38,15 @@ TEST_F(EditorCommitTest, OkWithoutPaintingLeavesTheConvertedIconByteForByte) {
     SCOPED_TRACE(format);
     convert(format);
     const Bytes converted = state.outputIcon;
-    const Bytes shown16 = window.ui.图标画板1->readBack();
+    const Bytes shown16 = mainUi.图标画板1->readBack();
     ASSERT_TRUE(edit([&](EditorWindow& editor) {
       QTest::mouseClick(editor.ui.按钮1, Qt::LeftButton);
       EXPECT_FALSE(editor.isVisible());
     }));
     EXPECT_EQ(state.outputIcon, converted);
-    if (format != format32) { EXPECT_EQ(window.ui.图片框1->picture(), state.editIcon16); }
-    if (format != format16) { EXPECT_EQ(window.ui.图标画板2->backgroundPicture(), state.editIcon32); }
-    EXPECT_EQ(window.ui.图标画板1->readBack(), shown16);
+    if (format != format32) { EXPECT_EQ(mainUi.图片框1->picture(), state.editIcon16); }
+    if (format != format16) { EXPECT_EQ(mainUi.图标画板2->backgroundPicture(), state.editIcon32); }
+    EXPECT_EQ(mainUi.图标画板1->readBack(), shown16);
   }
 }
 
@@ -60,7 +60,7 @@ TEST_F(EditorCommitTest, SavedIconDiffersOnlyInThePaintedPixel) {
   QTemporaryDir folder;
   const QString saved = folder.filePath("edited.ico");
   dialogs.fileAnswers = {saved};
-  QTest::mouseClick(window.ui.保存, Qt::LeftButton);
+  QTest::mouseClick(mainUi.保存, Qt::LeftButton);
 
   const Bytes file = readFile(saved.toStdString());
   ASSERT_EQ(file.size(), converted.size());
@@ -85,14 +85,14 @@ TEST_F(EditorCommitTest, OkInTheTwoSizeFormatPutsBothEditedImagesIntoTheFile) {
             (std::vector<std::size_t>{753, 754, 755, 902, 3824, 3825, 3826, 4141}));
   EXPECT_EQ(state.outputIcon[902], 0x40);
   EXPECT_EQ(state.outputIcon[4141], 0x02);
-  EXPECT_EQ(window.ui.图片框1->picture(), state.editIcon16);
-  EXPECT_EQ(window.ui.图标画板2->backgroundPicture(), state.editIcon32);
+  EXPECT_EQ(mainUi.图片框1->picture(), state.editIcon16);
+  EXPECT_EQ(mainUi.图标画板2->backgroundPicture(), state.editIcon32);
 }
 
 TEST_F(EditorCommitTest, OkInTheTwoSizeFormatAfterASingleSizeConversionWritesATwoImageFile) {
   convert(formatBoth);
   convert(format16);  // outputIcon is now a one-image file; icon32 stays
-  QTest::mouseClick(window.ui.单选框3, Qt::LeftButton);
+  QTest::mouseClick(mainUi.单选框3, Qt::LeftButton);
   ASSERT_EQ(state.outputIcon.size(), 894u);
   ASSERT_TRUE(edit([&](EditorWindow& editor) {
     clickGrid(editor, 5, 5);
@@ -112,7 +112,7 @@ TEST_F(EditorCommitTest, OkInTheTwoSizeFormatAfterASingleSizeConversionWritesATw
 TEST_F(EditorCommitTest, CancelAsksAndClosesOnlyOnYes) {
   convert(format16);
   const Bytes converted = state.outputIcon;
-  const Bytes picture = window.ui.图片框1->picture();
+  const Bytes picture = mainUi.图片框1->picture();
   ASSERT_TRUE(edit([&](EditorWindow& editor) {
     clickGrid(editor, 5, 5);
     dialogs.messageAnswers = {resultNo};
@@ -134,7 +134,7 @@ TEST_F(EditorCommitTest, CancelAsksAndClosesOnlyOnYes) {
     EXPECT_FALSE(editor.isVisible());
   }));
   EXPECT_EQ(state.outputIcon, converted);
-  EXPECT_EQ(window.ui.图片框1->picture(), picture);
+  EXPECT_EQ(mainUi.图片框1->picture(), picture);
 }
 
 TEST_F(EditorCommitTest, EscAndTheCloseBoxDiscardAtOnce) {
@@ -142,7 +142,7 @@ TEST_F(EditorCommitTest, EscAndTheCloseBoxDiscardAtOnce) {
     SCOPED_TRACE(esc ? "Esc" : "close box");
     convert(format32);
     const Bytes converted = state.outputIcon;
-    const Bytes background = window.ui.图标画板2->backgroundPicture();
+    const Bytes background = mainUi.图标画板2->backgroundPicture();
     ASSERT_TRUE(edit([&](EditorWindow& editor) {
       clickGrid(editor, 5, 5);
       if (esc) QTest::keyClick(&editor, Qt::Key_Escape);
@@ -151,7 +151,7 @@ TEST_F(EditorCommitTest, EscAndTheCloseBoxDiscardAtOnce) {
     }));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(state.outputIcon, converted);
-    EXPECT_EQ(window.ui.图标画板2->backgroundPicture(), background);
+    EXPECT_EQ(mainUi.图标画板2->backgroundPicture(), background);
   }
 }
 
@@ -174,7 +174,7 @@ TEST_F(EditorCommitTest, OtherReadersShowTheEditedPixels) {
   QTemporaryDir folder;
   const QString saved = folder.filePath("edited.ico");
   dialogs.fileAnswers = {saved};
-  QTest::mouseClick(window.ui.保存, Qt::LeftButton);
+  QTest::mouseClick(mainUi.保存, Qt::LeftButton);
   ASSERT_TRUE(QFile::exists(saved));
 
   const auto expectPixels = [&](const QImage& image, bool maskShown) {

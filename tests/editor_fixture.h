@@ -12,9 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "main_window_controls.h"
 #include "editor/editor_window.h"
-#include "platform/files.h"
-#include "tests/scripted_dialogs.h"
+#include "core/files.h"
+#include "scripted_dialogs.h"
 
 namespace morvane::testing {
 
@@ -44,18 +45,18 @@ inline constexpr Colour white = rgb(255, 255, 255);
 class EditorTest : public ::testing::Test {
  protected:
   QRadioButton* formatButton(int format) {
-    return format == format16 ? window.ui.单选框1 : format == format32 ? window.ui.单选框2 : window.ui.单选框3;
+    return format == format16 ? mainUi.单选框1 : format == format32 ? mainUi.单选框2 : mainUi.单选框3;
   }
 
   // Selects the format and converts: the 16x16 pattern from the preview
   // box, and in the two-size format the 32x32 one as the second picture.
   void convert(int format) {
     const bool both = format == formatBoth;
-    window.ui.图片框1->setPicture(patternPicture(format == format32 ? 32 : 16,
+    mainUi.图片框1->setPicture(patternPicture(format == format32 ? 32 : 16,
                                                  format == format32 ? pattern32 : pattern16));
-    if (both) window.ui.位图画板2->setBackgroundPicture(patternPicture(32, pattern32));
+    if (both) mainUi.位图画板2->setBackgroundPicture(patternPicture(32, pattern32));
     QTest::mouseClick(formatButton(format), Qt::LeftButton);
-    QTest::mouseClick(window.ui.转换, Qt::LeftButton);
+    QTest::mouseClick(mainUi.转换, Qt::LeftButton);
     ASSERT_FALSE(state.outputIcon.empty());
   }
 
@@ -73,13 +74,14 @@ class EditorTest : public ::testing::Test {
       if (editor->isVisible()) QTest::keyClick(editor, Qt::Key_Escape);
     });
     timer.start(0);
-    QTest::mouseClick(window.ui.编辑, Qt::LeftButton);
+    QTest::mouseClick(mainUi.编辑, Qt::LeftButton);
     return opened;
   }
 
   ProgramState state;
   ScriptedDialogs dialogs;
   MainWindow window{state, dialogs};
+  MainControls mainUi{window};
 };
 
 // The widget position of a drawing-surface pixel: inside the frame.

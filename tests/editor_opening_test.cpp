@@ -5,7 +5,7 @@
 
 #include "editor/editor_window.h"
 #include "icon/icon_layout.h"
-#include "tests/editor_fixture.h"
+#include "editor_fixture.h"
 
 namespace morvane::testing {
 namespace {

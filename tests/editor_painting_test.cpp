@@ -2,7 +2,7 @@
 // mask bits, drags, and the ways a stroke ends.
 #include <QMouseEvent>
 
-#include "tests/editor_fixture.h"
+#include "editor_fixture.h"
 
 namespace morvane::testing {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/bytes.h"
-#include "platform/colour.h"
-#include "platform/files.h"
+#include "core/bytes.h"
+#include "core/colour.h"
+#include "core/files.h"
 
 namespace morvane::testing {
 

@@ -53,9 +53,9 @@ TEST(Intake, ChoosingWithNoFormatOnlyWarns) {
   EXPECT_TRUE(w.dialogs.fileDialogs.empty());
   EXPECT_EQ(w.ui.图片框1->picture(), placeholder);
   // Set all the same, before the warning.
-  EXPECT_EQ(w.window.通用对话框1.filter, pictureFilter);
-  EXPECT_EQ(w.window.通用对话框1.kind, FileDialogKind::Open);
-  EXPECT_EQ(w.window.通用对话框1.defaultExtension, QString());
+  EXPECT_EQ(w.window.fileDialog().filter, pictureFilter);
+  EXPECT_EQ(w.window.fileDialog().kind, FileDialogKind::Open);
+  EXPECT_EQ(w.window.fileDialog().defaultExtension, QString());
 }
 
 // One dialog, no message; whatever file is chosen is stored as read.

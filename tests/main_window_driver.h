@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "main_window_controls.h"
 #include "icon_test_support.h"
 #include "scripted_dialogs.h"
 
@@ -46,7 +47,7 @@ struct StartedWindow {
   ProgramState state;
   LoggedDialogs dialogs;
   MainWindow window{state, dialogs};
-  Ui::MainWindow& ui = window.ui;
+  MainControls ui{window};
 
   StartedWindow() { window.show(); }
 

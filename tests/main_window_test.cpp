@@ -18,8 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "app/resources.h"
-#include "tests/scripted_dialogs.h"
+#include "main_window_controls.h"
+#include "assets/resources.h"
+#include "scripted_dialogs.h"
 
 namespace morvane {
 namespace {
@@ -37,6 +38,7 @@ class MainWindowTest : public ::testing::Test {
   ProgramState state;
   testing::ScriptedDialogs dialogs;
   MainWindow window{state, dialogs};
+  testing::MainControls ui{window};
 };
 
 // Every pixel of the canvas is its background, the button face.
@@ -101,26 +103,26 @@ TEST_F(MainWindowTest, HasEveryControlOfTheTemplate) {
 
   // The preview box has a thin single line; the canvases have none, so the
   // icon canvases draw on exactly 16x16 and 32x32 pixels.
-  EXPECT_EQ(window.ui.图片框1->frameShape(), QFrame::Box);
-  EXPECT_EQ(window.ui.图片框1->frameWidth(), 1);
-  for (Canvas* canvas : {window.ui.位图画板2, window.ui.位图画板1, window.ui.图标画板1,
-                         window.ui.图标画板2})
+  EXPECT_EQ(ui.图片框1->frameShape(), QFrame::Box);
+  EXPECT_EQ(ui.图片框1->frameWidth(), 1);
+  for (Canvas* canvas : {ui.位图画板2, ui.位图画板1, ui.图标画板1,
+                         ui.图标画板2})
     EXPECT_EQ(canvas->frameWidth(), 0);
-  EXPECT_EQ(window.ui.图标画板1->surface().width(), 16);
-  EXPECT_EQ(window.ui.图标画板1->surface().height(), 16);
-  EXPECT_EQ(window.ui.图标画板2->surface().width(), 32);
-  EXPECT_EQ(window.ui.图标画板2->surface().height(), 32);
-  EXPECT_EQ(window.ui.位图画板2->surface().backgroundPlacement(),
+  EXPECT_EQ(ui.图标画板1->surface().width(), 16);
+  EXPECT_EQ(ui.图标画板1->surface().height(), 16);
+  EXPECT_EQ(ui.图标画板2->surface().width(), 32);
+  EXPECT_EQ(ui.图标画板2->surface().height(), 32);
+  EXPECT_EQ(ui.位图画板2->surface().backgroundPlacement(),
             BackgroundPlacement::CentredShrunk);
 }
 
 TEST_F(MainWindowTest, PreviewBoxLiesOverBothCanvases) {
-  QWidget* group = window.ui.分组框2;
-  for (Canvas* canvas : {window.ui.位图画板2, window.ui.位图画板1}) {
-    EXPECT_TRUE(window.ui.图片框1->geometry().contains(canvas->geometry()));
+  QWidget* group = ui.分组框2;
+  for (Canvas* canvas : {ui.位图画板2, ui.位图画板1}) {
+    EXPECT_TRUE(ui.图片框1->geometry().contains(canvas->geometry()));
     const QRect area = canvas->geometry();
     for (QPoint p : {area.topLeft(), area.center(), area.bottomRight()})
-      EXPECT_EQ(group->childAt(p), window.ui.图片框1);
+      EXPECT_EQ(group->childAt(p), ui.图片框1);
   }
 }
 
@@ -156,25 +158,25 @@ TEST_F(MainWindowTest, StartsCentredWithFixedSizeTitleAndCloseBoxOnly) {
 TEST_F(MainWindowTest, StartsWithThePlaceholderAndNothingBuilt) {
   const Bytes placeholder = resourceBytes(placeholderPicturePath);
   ASSERT_FALSE(placeholder.empty());
-  EXPECT_EQ(window.ui.图片框1->picture(), placeholder);
-  EXPECT_EQ(window.ui.图片框1->shown().size(), QSize(118, 118));
+  EXPECT_EQ(ui.图片框1->picture(), placeholder);
+  EXPECT_EQ(ui.图片框1->shown().size(), QSize(118, 118));
   EXPECT_TRUE(state.outputIcon.empty());
-  EXPECT_TRUE(blank(*window.ui.图标画板1));
-  EXPECT_TRUE(blank(*window.ui.图标画板2));
-  for (QRadioButton* format : {window.ui.单选框1, window.ui.单选框2, window.ui.单选框3})
+  EXPECT_TRUE(blank(*ui.图标画板1));
+  EXPECT_TRUE(blank(*ui.图标画板2));
+  for (QRadioButton* format : {ui.单选框1, ui.单选框2, ui.单选框3})
     EXPECT_FALSE(format->isChecked());
 
-  EXPECT_EQ(window.通用对话框1.kind, FileDialogKind::Open);
-  EXPECT_TRUE(window.通用对话框1.fileName.isEmpty());
-  EXPECT_EQ(window.通用对话框1.filter,
+  EXPECT_EQ(window.fileDialog().kind, FileDialogKind::Open);
+  EXPECT_TRUE(window.fileDialog().fileName.isEmpty());
+  EXPECT_EQ(window.fileDialog().filter,
             QStringLiteral("图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png"));
-  EXPECT_TRUE(window.通用对话框1.defaultExtension.isEmpty());
+  EXPECT_TRUE(window.fileDialog().defaultExtension.isEmpty());
 }
 
 TEST_F(MainWindowTest, TabVisitsEveryTabStopInTemplateOrder) {
   // With a format chosen, Qt would normally skip the group's other buttons.
-  window.ui.单选框2->setChecked(true);
-  window.ui.编辑->setFocus();
+  ui.单选框2->setChecked(true);
+  ui.编辑->setFocus();
   const char* expected[] = {"单选框1", "单选框2", "单选框3", "转换", "保存",
                             "关于软件", "选择图片", "清除", "编辑"};
   for (const char* name : expected) {
@@ -185,7 +187,7 @@ TEST_F(MainWindowTest, TabVisitsEveryTabStopInTemplateOrder) {
 }
 
 TEST_F(MainWindowTest, FormatButtonsExcludeEachOtherFromSpaceAndMouse) {
-  QRadioButton* formats[] = {window.ui.单选框1, window.ui.单选框2, window.ui.单选框3};
+  QRadioButton* formats[] = {ui.单选框1, ui.单选框2, ui.单选框3};
   auto checked = [&] {
     return std::vector<bool>{formats[0]->isChecked(), formats[1]->isChecked(),
                              formats[2]->isChecked()};
@@ -205,8 +207,8 @@ TEST_F(MainWindowTest, FormatButtonsExcludeEachOtherFromSpaceAndMouse) {
 }
 
 TEST_F(MainWindowTest, EscDoesNotCloseTheWindow) {
-  window.ui.转换->setFocus();
-  QTest::keyClick(window.ui.转换, Qt::Key_Escape);
+  ui.转换->setFocus();
+  QTest::keyClick(ui.转换, Qt::Key_Escape);
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_TRUE(window.isVisible());
 }
@@ -238,19 +240,19 @@ bool dropAccepted(QWidget& window, QPoint at, const QString& path) {
 }
 
 TEST_F(MainWindowTest, OnlyThePreviewBoxTakesDroppedFiles) {
-  QSignalSpy dropped(&window.拖放对象1, &DropTarget::filesDropped);
+  QSignalSpy dropped(window.findChild<DropTarget*>(QStringLiteral("拖放对象1")), &DropTarget::filesDropped);
   const QString path = QDir::toNativeSeparators(QStringLiteral("/tmp/图片.png"));
   auto centreOf = [this](QWidget* control) {
     return control->mapTo(&window, control->rect().center());
   };
-  EXPECT_TRUE(dropAccepted(window, centreOf(window.ui.图片框1), path));
+  EXPECT_TRUE(dropAccepted(window, centreOf(ui.图片框1), path));
   ASSERT_EQ(dropped.count(), 1);
   EXPECT_EQ(dropped.at(0).at(0).toString(), path);
 
   // The icon canvases, a button, the preview's group box around the
   // box, and the bare window.
-  for (QPoint elsewhere : {centreOf(window.ui.图标画板1), centreOf(window.ui.图标画板2),
-                           centreOf(window.ui.转换), QPoint(8, 140), QPoint(340, 146)})
+  for (QPoint elsewhere : {centreOf(ui.图标画板1), centreOf(ui.图标画板2),
+                           centreOf(ui.转换), QPoint(8, 140), QPoint(340, 146)})
     EXPECT_FALSE(dropAccepted(window, elsewhere, path)) << elsewhere.x() << "," << elsewhere.y();
   EXPECT_EQ(dropped.count(), 1);
 }
@@ -258,22 +260,26 @@ TEST_F(MainWindowTest, OnlyThePreviewBoxTakesDroppedFiles) {
 TEST_F(MainWindowTest, ClearEmptiesThePreviewIconsAndStateAndNothingElse) {
   // A window after a conversion: pictures everywhere, drawing on the
   // canvases, labels shown, a format chosen, the editor's state set.
-  window.ui.图标画板2->setBrushColour(rgb(0, 0, 255));
-  window.ui.图标画板2->rectangle(0, 0, 32, 32);
-  const Bytes picture = window.ui.图标画板2->readBack();  // a real 24-bit bitmap, blue
-  window.ui.图片框1->setPicture(picture);
-  window.ui.位图画板2->setBackgroundPicture(picture);
-  for (Canvas* canvas : {window.ui.图标画板1, window.ui.图标画板2}) {
+  ui.图标画板2->setBrushColour(rgb(0, 0, 255));
+  ui.图标画板2->rectangle(0, 0, 32, 32);
+  const Bytes picture = ui.图标画板2->readBack();  // a real 24-bit bitmap, blue
+  ui.图片框1->setPicture(picture);
+  ui.位图画板2->setBackgroundPicture(picture);
+  for (Canvas* canvas : {ui.图标画板1, ui.图标画板2}) {
     canvas->setBackgroundPicture(picture);
     canvas->setPixel(3, 4, rgb(255, 0, 0));
   }
-  window.ui.图标画板2->hide();
-  window.ui.标签1->show();
-  window.ui.标签2->show();
-  window.ui.单选框3->setChecked(true);
-  window.通用对话框1.kind = FileDialogKind::Save;
-  window.通用对话框1.fileName = QStringLiteral("/tmp/a.ico");
+  ui.图标画板2->hide();
+  ui.标签1->show();
+  ui.标签2->show();
+  ui.单选框3->setChecked(true);
   state.outputIcon = Bytes(894, 1);
+  // A save that fails leaves the dialog as the save set it.
+  const QString unwritable = QDir::tempPath() + QStringLiteral("/no such folder/a.ico");
+  dialogs.fileAnswers = {unwritable};
+  ui.保存->click();
+  ASSERT_EQ(window.fileDialog().kind, FileDialogKind::Save);
+  dialogs.messages.clear();
   state.icon16 = Bytes(768, 2);
   state.icon32 = Bytes(3072, 3);
   state.editIcon16 = Bytes(894, 4);
@@ -284,28 +290,28 @@ TEST_F(MainWindowTest, ClearEmptiesThePreviewIconsAndStateAndNothingElse) {
   // Twice: the second press finds nothing left to clear.
   for (int press = 0; press < 2; ++press) {
     SCOPED_TRACE(press);
-    window.ui.清除->setFocus();
-    QTest::keyClick(window.ui.清除, Qt::Key_Space);
+    ui.清除->setFocus();
+    QTest::keyClick(ui.清除, Qt::Key_Space);
 
-    EXPECT_TRUE(window.ui.图片框1->picture().empty());
-    EXPECT_TRUE(window.ui.图片框1->shown().isNull());
-    EXPECT_TRUE(window.ui.位图画板2->backgroundPicture().empty());
-    for (Canvas* canvas : {window.ui.图标画板1, window.ui.图标画板2}) {
+    EXPECT_TRUE(ui.图片框1->picture().empty());
+    EXPECT_TRUE(ui.图片框1->shown().isNull());
+    EXPECT_TRUE(ui.位图画板2->backgroundPicture().empty());
+    for (Canvas* canvas : {ui.图标画板1, ui.图标画板2}) {
       EXPECT_TRUE(canvas->backgroundPicture().empty());
       EXPECT_TRUE(blank(*canvas));
     }
     EXPECT_TRUE(state.outputIcon.empty());
     EXPECT_TRUE(state.icon16.empty());
     EXPECT_TRUE(state.icon32.empty());
-    EXPECT_TRUE(window.ui.标签1->isHidden());
-    EXPECT_TRUE(window.ui.标签2->isHidden());
-    EXPECT_EQ(window.ui.标签1->text(), QStringLiteral("16×16"));
+    EXPECT_TRUE(ui.标签1->isHidden());
+    EXPECT_TRUE(ui.标签2->isHidden());
+    EXPECT_EQ(ui.标签1->text(), QStringLiteral("16×16"));
 
-    EXPECT_FALSE(window.ui.图标画板1->isHidden());
-    EXPECT_TRUE(window.ui.图标画板2->isHidden());
-    EXPECT_TRUE(window.ui.单选框3->isChecked());
-    EXPECT_EQ(window.通用对话框1.kind, FileDialogKind::Save);
-    EXPECT_EQ(window.通用对话框1.fileName, QStringLiteral("/tmp/a.ico"));
+    EXPECT_FALSE(ui.图标画板1->isHidden());
+    EXPECT_TRUE(ui.图标画板2->isHidden());
+    EXPECT_TRUE(ui.单选框3->isChecked());
+    EXPECT_EQ(window.fileDialog().kind, FileDialogKind::Save);
+    EXPECT_EQ(window.fileDialog().fileName, unwritable);
     EXPECT_EQ(state.editIcon16, Bytes(894, 4));
     EXPECT_EQ(state.editSize, 2);
     EXPECT_EQ(state.penColour, rgb(1, 2, 3));

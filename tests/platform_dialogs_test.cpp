@@ -17,8 +17,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/file_dialog.h"
-#include "platform/qt_user_dialogs.h"
+#include "toolkit/file_dialog.h"
+#include "toolkit/qt_user_dialogs.h"
 
 namespace morvane {
 namespace {

@@ -13,13 +13,13 @@
 #include <QWindow>
 #include <tuple>
 
-#include "platform/bytes.h"
-#include "platform/canvas.h"
-#include "platform/colour_picker.h"
-#include "platform/drop_target.h"
-#include "platform/label.h"
-#include "platform/picture_box.h"
-#include "tests/scripted_dialogs.h"
+#include "core/bytes.h"
+#include "toolkit/canvas.h"
+#include "toolkit/colour_picker.h"
+#include "toolkit/drop_target.h"
+#include "toolkit/label.h"
+#include "toolkit/picture_box.h"
+#include "scripted_dialogs.h"
 
 namespace morvane {
 namespace {

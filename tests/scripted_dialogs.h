@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/user_dialogs.h"
+#include "toolkit/user_dialogs.h"
 
 namespace morvane::testing {
 

@@ -2,7 +2,7 @@
 // the same sums, pixel for pixel, for every format but JPEG, which scales in
 // the codec and must stay within a level of the full decode.
 
-#include "platform/stretched_decode.h"
+#include "core/stretched_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "icon/conversion.h"
-#include "platform/files.h"
-#include "platform/picture/decoders.h"
-#include "platform/surface.h"
+#include "core/files.h"
+#include "core/picture/decoders.h"
+#include "core/surface.h"
 
 namespace morvane {
 namespace {

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/picture/decoders.h"
-#include "platform/picture/picture.h"
-#include "platform/stretched_decode.h"
+#include "core/picture/decoders.h"
+#include "core/picture/picture.h"
+#include "core/stretched_decode.h"
 
 namespace {
 

@@ -1,0 +1,75 @@
+#pragma once
+// Where a decoder puts its rows. The whole picture (PictureSink) is one
+// taker; an area reducer that stretches the rows as they come is another,
+// so a picture drawn small never has to exist at full size.
+
+#include <cstdint>
+#include <span>
+
+#include "core/picture/picture.h"
+
+namespace morvane {
+
+// The bytes of a file, wherever they are held.
+using ByteView = std::span<const std::uint8_t>;
+
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size the rows come at, and for a picture scaled in its codec by how
+// much: each delivered pixel then stands for 8/eighths full ones (see
+// ScaledSource in area_average.h).
+struct Delivery {
+  int width = 0;
+  int height = 0;
+  int eighths = 8;
+};
+
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+
+  // The picture's upright full size, once its header is read; returns the
+  // least size the rows are wanted at. A decoder that can scale as it
+  // decodes (JPEG) may then deliver any size from that up to the full one;
+  // the others always deliver the full size.
+  virtual PictureSize wantedSize(PictureSize full) { return full; }
+  // How the rows come, before the first of them; false refuses them, and
+  // the decoding fails.
+  virtual bool begin(const Delivery& rows) = 0;
+  // Row y (0 is the top) of pixels 0xAARRGGBB, not premultiplied. Rows
+  // come in any order, each at most once; a row never given is fully
+  // transparent. A decoder that fails part-way has given some rows: the
+  // taker must then drop what it gathered.
+  virtual void row(int y, const std::uint32_t* pixels) = 0;
+  // A decoder that had to build the whole picture anyway (an icon, a turned
+  // photo, an interlaced PNG) hands it over at once: by default row by row.
+  virtual bool whole(Picture&& picture, int eighths);
+};
+
+// Keeps every row: the whole picture, as decodePicture gives it.
+class PictureSink : public RowSink {
+ public:
+  explicit PictureSink(const DecodeLimits& limits) : limits_(limits) {}
+  bool begin(const Delivery& rows) override;
+  void row(int y, const std::uint32_t* pixels) override;
+  bool whole(Picture&& picture, int eighths) override;
+
+  Picture picture;
+
+ private:
+  DecodeLimits limits_;
+};
+
+// Runs a row decoder into a PictureSink: the picture, or none when the
+// decoder failed.
+using RowDecoder = bool (*)(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+std::optional<Picture> decodeWhole(RowDecoder decoder, ByteView bytes, const DecodeLimits& limits);
+
+// decodePicture's row form: the format recognised as decodePicture does it,
+// the rows given to `sink`; false where decodePicture gives no picture.
+bool decodePictureRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
+
+}  // namespace morvane

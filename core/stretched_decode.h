@@ -1,0 +1,61 @@
+#pragma once
+// Decoding straight to the size a picture is drawn at. The decoder's rows
+// go into area reducers as they come, so a huge picture drawn small costs
+// a row of memory, not the whole picture, and is decoded only once however
+// many sizes it is drawn at. The sums are byte for byte those of the full
+// decode stretched (AreaReducer over decodePicture's rows) for every format
+// but JPEG, which is first scaled in the codec (by 1/8 to 8/8, not below 4
+// times the drawing's size) and then stretched the rest of the way.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/area_average.h"
+#include "core/picture/picture.h"
+#include "core/picture/row_sink.h"
+
+namespace morvane {
+
+// One drawing: the picture stretched to width x height, of which the
+// window (in destination pixels) is gathered.
+struct StretchTarget {
+  int width = 0;
+  int height = 0;
+  int windowLeft = 0;
+  int windowTop = 0;
+  int windowWidth = 0;
+  int windowHeight = 0;
+
+  static StretchTarget whole(int width, int height) { return {width, height, 0, 0, width, height}; }
+};
+
+// The drawings, planned from the picture's upright full size.
+using StretchPlan = std::function<std::vector<StretchTarget>(PictureSize full)>;
+
+struct StretchedPicture {
+  PictureSize full;                   // the picture's own size
+  std::vector<AreaReducer> drawings;  // one for each target, in order
+};
+
+// None where decodePicture gives none (for JPEG: where the scaled decode
+// fails). A plan of no drawings still decodes, to tell whether it can.
+std::optional<StretchedPicture> decodeStretched(ByteView bytes, const StretchPlan& plan,
+                                                const DecodeLimits& limits = {});
+// Each whole, at these sizes.
+std::optional<StretchedPicture> decodeStretched(ByteView bytes,
+                                                const std::vector<PictureSize>& sizes,
+                                                const DecodeLimits& limits = {});
+
+// A picture file decoded as it is read, so that not even the file is held
+// whole: a PNG or BMP pushed piece by piece, a GIF or JPEG pulled as its
+// decoder goes; an icon or PCX is read whole first. None when it cannot be
+// read (*unreadable is then true: readFile would give an empty array) or
+// does not decode.
+std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
+                                                    const std::vector<PictureSize>& sizes,
+                                                    bool* unreadable,
+                                                    const DecodeLimits& limits = {});
+
+}  // namespace morvane

@@ -1,0 +1,37 @@
+#pragma once
+// A picture box: holds the exact bytes it was given and shows them decoded,
+// stretched over its whole client area (proportions not kept), or nothing
+// when they do not decode.
+
+#include <QFrame>
+#include <QImage>
+#include <QSize>
+
+#include "core/bytes.h"
+
+namespace morvane {
+
+class PictureBox : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit PictureBox(QWidget* parent = nullptr);
+
+  void setPicture(const Bytes& bytes);
+  const Bytes& picture() const { return bytes_; }
+  // What is on screen: the client area's image (null when blank).
+  const QImage& shown() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Bytes bytes_;
+  // Decoded straight to the size shown, when first shown: no full-size
+  // picture is kept. Qt holds back the resize event of a hidden widget, so
+  // the size is checked on use, and a new size decodes again.
+  mutable QImage shown_;
+  mutable QSize shownSize_;  // what shown_ was made for (invalid: not yet)
+};
+
+}  // namespace morvane
