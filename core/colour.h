@@ -4,6 +4,7 @@
 // colour and draws as the button face of the platform our icons are for, so
 // no icon ever depends on the desktop theme.
 
+#include <array>
 #include <cstdint>
 
 namespace morvane {
@@ -28,5 +29,24 @@ constexpr int blueOf(Colour c) { return static_cast<int>((c >> 16) & 0xFFu); }
 constexpr Colour resolveColour(Colour c) {
   return c == defaultColour ? buttonFaceColour : (c & 0x00FFFFFFu);
 }
+
+// The same colour in the two other orders pixels are kept in. Opaque
+// 0xAARRGGBB is a decoded picture's pixel (and Qt's); blue, green, red are
+// the bytes of a 24-bit bitmap row and of an icon's pixel block. The high
+// byte of the colour value is dropped.
+constexpr std::uint32_t opaqueArgb(Colour c) {
+  return 0xFF000000u | static_cast<std::uint32_t>(redOf(c)) << 16 |
+         static_cast<std::uint32_t>(greenOf(c)) << 8 | static_cast<std::uint32_t>(blueOf(c));
+}
+
+using BgrBytes = std::array<std::uint8_t, 3>;
+
+constexpr BgrBytes bgrBytes(Colour c) {
+  return {static_cast<std::uint8_t>(blueOf(c)), static_cast<std::uint8_t>(greenOf(c)),
+          static_cast<std::uint8_t>(redOf(c))};
+}
+
+// The colour of the three bytes at `bgr`: blue, green, red.
+constexpr Colour fromBgr(const std::uint8_t* bgr) { return rgb(bgr[2], bgr[1], bgr[0]); }
 
 }  // namespace morvane

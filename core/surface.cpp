@@ -122,6 +122,50 @@ void putLittleEndian(Bytes& out, std::uint32_t value, int size) {
   for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+// The image (rows top-down) stretched by area average to outWidth x
+// outHeight.
+std::vector<Colour> stretchedImage(const std::vector<Colour>& pixels, int width, int height,
+                                   int outWidth, int outHeight) {
+  Picture own{width, height, {}};
+  own.pixels.reserve(pixels.size());
+  for (Colour c : pixels) own.pixels.push_back(opaqueArgb(c));
+  std::vector<Colour> out(static_cast<Index>(outWidth) * static_cast<Index>(outHeight), 0);
+  drawStretched(Image{out, outWidth, outHeight}, own, 0, 0, outWidth, outHeight, DrawMode::Copy);
+  return out;
+}
+
+// The image (rows top-down) as a 24-bit bottom-up BMP file: 54 bytes of
+// headers, no palette, each row padded to a multiple of 4 bytes.
+Bytes bitmapFile(const std::vector<Colour>& pixels, int width, int height) {
+  const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+  const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(height);
+  Bytes out;
+  out.reserve(54 + pixelBytes);
+  out.push_back('B');
+  out.push_back('M');
+  putLittleEndian(out, 54 + pixelBytes, 4);
+  putLittleEndian(out, 0, 4);
+  putLittleEndian(out, 54, 4);
+  putLittleEndian(out, 40, 4);
+  putLittleEndian(out, static_cast<std::uint32_t>(width), 4);
+  putLittleEndian(out, static_cast<std::uint32_t>(height), 4);
+  putLittleEndian(out, 1, 2);
+  putLittleEndian(out, 24, 2);
+  putLittleEndian(out, 0, 4);
+  putLittleEndian(out, pixelBytes, 4);
+  out.resize(54);  // resolutions and colour counts: 0
+  for (int y = height - 1; y >= 0; --y) {
+    const Index rowStart = out.size();
+    const Colour* row = pixels.data() + static_cast<Index>(y) * static_cast<Index>(width);
+    for (int x = 0; x < width; ++x) {
+      const BgrBytes bgr = bgrBytes(row[x]);
+      out.insert(out.end(), bgr.begin(), bgr.end());
+    }
+    out.resize(rowStart + rowBytes);
+  }
+  return out;
+}
+
 // The read-back size for a requested one: omitted is the own size, negative
 // a percentage of it (at least 10).
 std::int64_t readBackSize(std::optional<int> requested, int own) {
@@ -291,50 +335,8 @@ Bytes Surface::readBack(std::optional<int> width, std::optional<int> height) con
   const std::int64_t w = readBackSize(width, width_), h = readBackSize(height, height_);
   if (!fitsLimits(w, h, DecodeLimits{})) return {};
   const int outWidth = static_cast<int>(w), outHeight = static_cast<int>(h);
-
-  std::vector<Colour> image;
-  if (outWidth == width_ && outHeight == height_) {
-    image = pixels_;
-  } else {
-    Picture own{width_, height_, {}};
-    own.pixels.reserve(pixels_.size());
-    for (Colour c : pixels_)
-      own.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(redOf(c)) << 16 |
-                           static_cast<std::uint32_t>(greenOf(c)) << 8 |
-                           static_cast<std::uint32_t>(blueOf(c)));
-    image.assign(static_cast<Index>(w * h), 0);
-    drawStretched(Image{image, outWidth, outHeight}, own, 0, 0, outWidth, outHeight,
-                  DrawMode::Copy);
-  }
-
-  const std::uint32_t rowBytes = (static_cast<std::uint32_t>(outWidth) * 3 + 3) & ~3u;
-  const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(outHeight);
-  Bytes out;
-  out.reserve(54 + pixelBytes);
-  out.push_back('B');
-  out.push_back('M');
-  putLittleEndian(out, 54 + pixelBytes, 4);
-  putLittleEndian(out, 0, 4);
-  putLittleEndian(out, 54, 4);
-  putLittleEndian(out, 40, 4);
-  putLittleEndian(out, static_cast<std::uint32_t>(outWidth), 4);
-  putLittleEndian(out, static_cast<std::uint32_t>(outHeight), 4);
-  putLittleEndian(out, 1, 2);
-  putLittleEndian(out, 24, 2);
-  putLittleEndian(out, 0, 4);
-  putLittleEndian(out, pixelBytes, 4);
-  out.resize(54);  // resolutions and colour counts: 0
-  for (int y = outHeight - 1; y >= 0; --y) {
-    const Index rowStart = out.size();
-    for (int x = 0; x < outWidth; ++x) {
-      const Colour c = image[static_cast<Index>(y) * static_cast<Index>(outWidth) + static_cast<Index>(x)];
-      out.push_back(static_cast<std::uint8_t>(blueOf(c)));
-      out.push_back(static_cast<std::uint8_t>(greenOf(c)));
-      out.push_back(static_cast<std::uint8_t>(redOf(c)));
-    }
-    out.resize(rowStart + rowBytes);
-  }
-  return out;
+  if (outWidth == width_ && outHeight == height_) return bitmapFile(pixels_, width_, height_);
+  return bitmapFile(stretchedImage(pixels_, width_, height_, outWidth, outHeight), outWidth, outHeight);
 }
 
 void Surface::setChangeListener(std::function<void(const Rect&)> listener) {

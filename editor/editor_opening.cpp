@@ -16,7 +16,7 @@ ColourTable cellTable(const Bytes& block, int n) {
   for (std::size_t r = 0; r < cells.size(); ++r) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
       const std::size_t offset = stride * r + icon::bytesPerPixel * c;
-      cells[r][c] = rgb(block[offset + 2], block[offset + 1], block[offset]);
+      cells[r][c] = fromBgr(&block[offset]);
     }
   }
   return cells;
