@@ -15,6 +15,7 @@
 #include "main_window_controls.h"
 #include "editor/editor_window.h"
 #include "core/files.h"
+#include "toolkit/qt_colour.h"
 #include "scripted_dialogs.h"
 
 namespace morvane::testing {
@@ -34,9 +35,6 @@ inline Bytes patternPicture(int n, Colour (*colour)(int, int)) {
 
 // The formats as the main window's buttons number them.
 enum Format { format16 = 1, format32 = 2, formatBoth = 3 };
-
-// A colour value as Qt's opaque 0xAARRGGBB.
-inline QRgb toQRgb(Colour c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); }
 
 inline constexpr Colour gridFill = rgb(80, 84, 167);
 inline constexpr Colour gridLine = rgb(128, 160, 128);

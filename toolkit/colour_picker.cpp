@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "toolkit/qt_colour.h"
 #include "toolkit/user_dialogs.h"
 
 namespace morvane {
@@ -31,9 +32,8 @@ void ColourPicker::paintEvent(QPaintEvent* event) {
   const QRect swatch =
       style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 2, -2, -2);
   if (swatch.isEmpty()) return;
-  const Colour shown = resolveColour(colour_);
   QPainter painter(this);
-  painter.fillRect(swatch, QColor(redOf(shown), greenOf(shown), blueOf(shown)));
+  painter.fillRect(swatch, toQColor(colour_));
   painter.setPen(palette().color(QPalette::Dark));
   painter.drawRect(swatch.adjusted(0, 0, -1, -1));
 }

@@ -4,16 +4,9 @@
 #include <QMouseEvent>
 
 #include "toolkit/mouse_args.h"
+#include "toolkit/qt_colour.h"
 
 namespace morvane {
-namespace {
-
-QColor toQColor(Colour c) {
-  const Colour shown = resolveColour(c);
-  return QColor(redOf(shown), greenOf(shown), blueOf(shown));
-}
-
-}  // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent) { applyColours(); }
 

@@ -2,11 +2,10 @@
 
 #include <cstring>
 
+#include "toolkit/qt_colour.h"
+
 namespace morvane {
 namespace {
-
-// Colour values keep red in the low byte; RGB32 wants 0xFFRRGGBB.
-QRgb toRgb32(Colour c) { return qRgb(redOf(c), greenOf(c), blueOf(c)); }
 
 QImage copyArea(const std::vector<Colour>& pixels, int width, const QRect& area) {
   if (area.isEmpty()) return {};
@@ -15,7 +14,7 @@ QImage copyArea(const std::vector<Colour>& pixels, int width, const QRect& area)
   for (int y = 0; y < area.height(); ++y) {
     const Colour* from = pixels.data() + static_cast<std::size_t>(area.top() + y) * width + area.left();
     auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < area.width(); ++x) to[x] = toRgb32(from[x]);
+    for (int x = 0; x < area.width(); ++x) to[x] = toQRgb(from[x]);
   }
   return image;
 }

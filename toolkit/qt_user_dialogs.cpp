@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/qt_colour.h"
+
 namespace morvane {
 namespace {
 
@@ -111,12 +113,11 @@ bool QtUserDialogs::chooseColour(Colour* colour) {
   QColorDialog dialog;
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   dialog.setWindowModality(Qt::ApplicationModal);
-  const Colour start = resolveColour(*colour);
-  dialog.setCurrentColor(QColor(redOf(start), greenOf(start), blueOf(start)));
+  dialog.setCurrentColor(toQColor(*colour));
   if (dialog.exec() != QDialog::Accepted) return false;
   const QColor picked = dialog.selectedColor();
   if (!picked.isValid()) return false;
-  *colour = rgb(picked.red(), picked.green(), picked.blue());
+  *colour = fromQColor(picked);
   return true;
 }
 
