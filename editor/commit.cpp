@@ -2,13 +2,12 @@
 
 #include "context/main_window_context.h"
 #include "editor/editor_window.h"
-#include "icon/icon_layout.h"
+#include "icon/icon_file.h"
 #include "toolkit/user_dialogs.h"
 
 namespace morvane {
 
 void okClicked(EditorWindow& editor) {
-  using namespace icon;
   ProgramState& state = editor.state;
   MainWindowContext& main = editor.mainWindow;
   switch (main.selectedFormat()) {
@@ -23,13 +22,9 @@ void okClicked(EditorWindow& editor) {
   case IconFormat::Both:
     main.图片框1.setPicture(state.editIcon16);
     main.图标画板2.setBackgroundPicture(state.editIcon32);
-    // The format may have changed since the last conversion; the two image
-    // blocks only fit a two-image file.
-    if (state.outputIcon.size() != std::size_t{blankIconBothLength}) state.outputIcon = blankIconBoth();
-    state.outputIcon = replaceBytes(state.outputIcon, bothImage16Position, imageBlock16Length,
-                                    lastBytes(state.editIcon16, imageBlock16Length));
-    state.outputIcon = replaceBytes(state.outputIcon, bothImage32Position, imageBlock32Length,
-                                    lastBytes(state.editIcon32, imageBlock32Length));
+    // A two-image file whatever the last conversion built: the format may
+    // have changed since.
+    state.outputIcon = icon::twoImageFile(state.editIcon16, state.editIcon32);
     break;
   case IconFormat::None:
     break;

@@ -8,7 +8,7 @@
 #include "editor/commit.h"
 #include "editor/grid.h"
 #include "editor/painting.h"
-#include "icon/icon_layout.h"
+#include "icon/icon_file.h"
 #include "core/picture/picture.h"
 
 namespace morvane {
@@ -89,14 +89,13 @@ void EditorWindow::created() {
 // The working icons start from the converted pixels under an all-opaque
 // mask, whatever an earlier opening painted.
 void EditorWindow::loadEditImages() {
-  using namespace icon;
   const IconFormat format = mainWindow.selectedFormat();
   if (has16(format)) {
-    state.editIcon16 = replaceBytes(blankIcon16(), singleColourPosition, pixelBlock16Length, state.icon16);
+    state.editIcon16 = icon::iconFile16(state.icon16);
     ui.画板2->drawPicture(decodePicture(state.editIcon16), 0, 0);
   }
   if (has32(format)) {
-    state.editIcon32 = replaceBytes(blankIcon32(), singleColourPosition, pixelBlock32Length, state.icon32);
+    state.editIcon32 = icon::iconFile32(state.icon32);
     ui.画板3->setBackgroundPicture(state.editIcon32);
   }
 }

@@ -6,30 +6,10 @@
 
 #include "editor/editor_window.h"
 #include "editor/grid.h"
-#include "icon/icon_layout.h"
+#include "icon/icon_file.h"
 
 namespace morvane {
 namespace {
-
-// The mask bit of column col (from 1) when a mask row is read as one
-// little-endian number: the leftmost pixel of each byte is its top bit.
-int maskBit(int col) { return 8 * ((col - 1) / 8) + 7 - (col - 1) % 8; }
-
-// Sets or clears one bit of the 2- or 4-byte little-endian mask value at
-// maskPos, writing the patched copy back.
-void writeMaskBit(Bytes& icon, long long maskPos, int byteCount, int bit, bool set) {
-  if (byteCount == 2) {
-    auto w = static_cast<std::uint16_t>(readInt16(icon, maskPos));
-    const auto b = static_cast<std::uint16_t>(1u << bit);
-    w = static_cast<std::uint16_t>(set ? (w | b) : (w & ~b));
-    icon = replaceBytes(icon, maskPos, 2, toBytes2(static_cast<std::int16_t>(w)));
-  } else {
-    auto v = static_cast<std::uint32_t>(readInt32(icon, maskPos));
-    const std::uint32_t b = 1u << bit;
-    v = set ? (v | b) : (v & ~b);
-    icon = replaceBytes(icon, maskPos, 4, toBytes4(static_cast<std::int32_t>(v)));
-  }
-}
 
 // Integer division rounding down, so that positions left of or above the
 // surface fall in no cell of it.
@@ -104,25 +84,12 @@ void paintCell(EditorWindow& editor, int x, int y) {
 }
 
 void writeIconPixel(EditorWindow& editor, int size, int col, int row) {
-  using namespace icon;
   ProgramState& state = editor.state;
-  const bool small = size == 1;
-  Bytes& editIcon = small ? state.editIcon16 : state.editIcon32;
-  const int n = small ? 16 : 32;
-  const int rowBytes = small ? rowBytes16 : rowBytes32;
-  const long long pos = (n - row) * rowBytes + singleColourPosition + (bytesPerPixel * col - bytesPerPixel);
-  const long long maskPos = (n - row) * maskRowBytes + (small ? mask16Position : mask32Position);
-  const int maskValueBytes = n / 8;  // 2 bytes of bits at 16 pixels, 4 at 32
-  if (editor.ui.单选框1->isChecked()) {
-    // Transparent: colour 0 under a set mask bit.
-    editIcon = replaceBytes(editIcon, pos, 3, Bytes{0, 0, 0});
-    writeMaskBit(editIcon, maskPos, maskValueBytes, maskBit(col), true);
-  } else {
-    const Bytes colour = toBytes4(static_cast<std::int32_t>(state.penColour));
-    editIcon = replaceBytes(editIcon, pos, 3, Bytes{colour[2], colour[1], colour[0]});
-    // A pixel made transparent earlier must show its new colour when saved.
-    writeMaskBit(editIcon, maskPos, maskValueBytes, maskBit(col), false);
-  }
+  const int n = imageSide(size);
+  Bytes& editIcon = n == 16 ? state.editIcon16 : state.editIcon32;
+  // A pixel made transparent earlier must show its new colour when saved.
+  if (editor.ui.单选框1->isChecked()) icon::setTransparentPixel(editIcon, n, col, row);
+  else icon::setOpaquePixel(editIcon, n, col, row, state.penColour);
 }
 
 }  // namespace morvane

@@ -1,5 +1,6 @@
 #include "icon/conversion.h"
 
+#include "icon/icon_file.h"
 #include "icon/icon_layout.h"
 #include "core/picture/picture.h"
 #include "core/stretched_decode.h"
@@ -44,24 +45,20 @@ void convertBoth(ProgramState& state, const Bytes& firstPicture, const Bytes& se
 }
 
 void convert16(ProgramState& state, const AreaReducer* picture16, Surface& canvas16) {
-  state.outputIcon = blankIcon16();
   state.icon16 = renderPixelBlock(canvas16, picture16, 16);
-  state.outputIcon = replaceBytes(state.outputIcon, singleColourPosition, pixelBlock16Length, state.icon16);
+  state.outputIcon = iconFile16(state.icon16);
 }
 
 void convert32(ProgramState& state, const AreaReducer* picture32, Surface& canvas32) {
-  state.outputIcon = blankIcon32();
   state.icon32 = renderPixelBlock(canvas32, picture32, 32);
-  state.outputIcon = replaceBytes(state.outputIcon, singleColourPosition, pixelBlock32Length, state.icon32);
+  state.outputIcon = iconFile32(state.icon32);
 }
 
 void convertBoth(ProgramState& state, const AreaReducer* picture16, const AreaReducer* picture32,
                  Surface& canvas16, Surface& canvas32) {
-  state.outputIcon = blankIconBoth();
   state.icon16 = renderPixelBlock(canvas16, picture16, 16);
-  state.outputIcon = replaceBytes(state.outputIcon, bothColour16Position, pixelBlock16Length, state.icon16);
   state.icon32 = renderPixelBlock(canvas32, picture32, 32);
-  state.outputIcon = replaceBytes(state.outputIcon, bothColour32Position, pixelBlock32Length, state.icon32);
+  state.outputIcon = twoImageFile(iconFile16(state.icon16), iconFile32(state.icon32));
 }
 
 Surface freshIconCanvas(int n) { return Surface(n, n); }

@@ -2,8 +2,9 @@
 // The layout of the icon files we write, and the three blank files they
 // are copied from. No header, size, offset or count is computed at run
 // time: every icon is a fresh copy of a blank file with its colour (and,
-// in the editor, mask) bytes replaced at the positions below. Positions
-// are 1-based, as the byte-array operations take them.
+// in the editor, mask) bytes replaced at the positions below, as
+// icon_file.h builds it. Positions are 1-based, as the byte-array
+// operations take them.
 
 #include "core/bytes.h"
 

@@ -84,8 +84,8 @@ TEST_F(EditorPaintingTest, TransparentPixelsOf32x32SetTheirBitOfTheFourByteMaskR
     int maskPosition;  // the top row's mask row is bytes 3259 to 3262
     int maskByte;
   };
-  // The last column is bit 24 of the row read as a 32-bit number: the
-  // lowest bit of its fourth byte.
+  // Eight pixels to a byte, the leftmost in its top bit: the last column is
+  // the lowest bit of the row's fourth byte.
   const Case cases[] = {{31, 3262, 0x01}, {24, 3262, 0x80}, {16, 3261, 0x80}, {8, 3260, 0x80}, {0, 3259, 0x80}};
   convert(format32);
   for (const Case& c : cases) {
