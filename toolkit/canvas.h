@@ -42,9 +42,10 @@ class Canvas : public QFrame {
   Colour brushColour() const { return current().brushColour(); }
 
  signals:
-  // Events -1, -2, -3 and -6: x, y in drawing-surface pixels and the key
-  // state (1 Ctrl, 2 Shift, 4 Alt). A second press within the double-click
-  // time is a double click, not a press.
+  // The left button pressed, released and double-clicked, and the mouse
+  // moved: x, y in drawing-surface pixels and the key state (1 Ctrl,
+  // 2 Shift, 4 Alt). A second press within the double-click time is a
+  // double click, not a press.
   void leftPressed(int x, int y, int keys);
   void leftReleased(int x, int y, int keys);
   void doubleClicked(int x, int y, int keys);

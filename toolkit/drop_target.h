@@ -1,6 +1,6 @@
 #pragma once
 // The non-drawn drop-target component: registered on a widget, it raises
-// filesDropped (event 3) when files are dropped there. The text is the full
+// filesDropped when files are dropped there. The text is the full
 // path for one file, or every path followed by CR LF for several. Other
 // dropped data is ignored.
 

@@ -22,8 +22,6 @@ inline constexpr int iconStop = 16, iconQuestion = 32, iconExclamation = 48,
 enum MessageResult { resultOk = 0, resultCancel = 1, resultAbort = 2, resultRetry = 3,
                      resultIgnore = 4, resultYes = 5, resultNo = 6 };
 
-inline const QString defaultMessageTitle = QStringLiteral("信息：");
-
 class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
@@ -34,8 +32,6 @@ class UserDialogs {
   virtual bool showFileDialog(FileDialog& dialog) = 0;
   // True with *colour set when the user picked one.
   virtual bool chooseColour(Colour* colour) = 0;
-
-  int message(const QString& text, int flags) { return messageBox(text, flags, defaultMessageTitle); }
 };
 
 }  // namespace morvane
