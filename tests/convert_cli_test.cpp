@@ -13,8 +13,6 @@
 #include <sys/wait.h>
 #endif
 
-#include "icon/program_state.h"
-#include "icon/conversion.h"
 #include "icon_test_support.h"
 #include "unreplaceable_file.h"
 
@@ -22,8 +20,8 @@ namespace morvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::pictureBytes;
 using testing::picturePath;
+using testing::referencePath;
 
 const std::string usageLine =
     "usage: morvane-convert --format=16|32|16,32 [--second=PICTURE2] PICTURE OUTPUT.ico";
@@ -37,11 +35,6 @@ struct CliRun {
 std::string contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Bytes fileBytes(const fs::path& file) {
-  const std::string s = contents(file);
-  return Bytes(s.begin(), s.end());
 }
 
 void writeText(const fs::path& file, const std::string& text) {
@@ -91,29 +84,21 @@ class ConvertCli : public ::testing::Test {
   fs::path dir;
 };
 
-// What the window builds when it converts right after start-up.
-Bytes windowIcon(const std::string& format, const Bytes& first, const Bytes& second) {
-  ProgramState state;
-  Surface canvas16 = icon::freshIconCanvas(16);
-  Surface canvas32 = icon::freshIconCanvas(32);
-  if (format == "16") icon::convert16(state, first, canvas16);
-  if (format == "32") icon::convert32(state, first, canvas32);
-  if (format == "16,32") icon::convertBoth(state, first, second, canvas16, canvas32);
-  return state.outputIcon;
-}
-
-TEST_F(ConvertCli, WritesTheIconTheWindowBuilds) {
+// Byte for byte the icons it wrote once, kept in tests/data/reference/,
+// where icon_readers_test.cpp reads them with other readers. The window
+// writes the same files (saving_test.cpp).
+TEST_F(ConvertCli, WritesTheReferenceIcons) {
   struct Case {
     std::string format;
     std::string picture;
     std::string second;  // "" for none
-    std::size_t length;
+    std::string reference;
   };
   const Case cases[] = {
-      {"16", "pattern.png", "", 894},
-      {"32", "photo.jpg", "", 3262},
-      {"16,32", "quadrants.bmp", "", 4150},  // both images from the one picture
-      {"16,32", "quadrants.bmp", "pattern.png", 4150},
+      {"16", "pattern.png", "", "pattern.16.ico"},
+      {"32", "photo.jpg", "", "photo.32.ico"},
+      {"16,32", "quadrants.bmp", "", "quadrants.16,32.ico"},  // both images from the one picture
+      {"16,32", "quadrants.bmp", "pattern.png", "quadrants+pattern.16,32.ico"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format + " " + c.picture + " " + c.second);
@@ -125,10 +110,9 @@ TEST_F(ConvertCli, WritesTheIconTheWindowBuilds) {
     const CliRun r = run(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    const Bytes first = pictureBytes(c.picture);
-    const Bytes expected = windowIcon(c.format, first, c.second.empty() ? first : pictureBytes(c.second));
-    EXPECT_EQ(expected.size(), c.length);
-    EXPECT_EQ(fileBytes(dir / "out.ico"), expected);
+    const Bytes expected = readFile(referencePath(c.reference));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(readFile(in("out.ico")), expected);
   }
 }
 

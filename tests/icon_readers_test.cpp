@@ -1,6 +1,7 @@
-// Every saved icon read back by readers we did not write: Qt's own ICO
-// reader and icotool (icoutils). They must see the sizes, 24 bits per pixel
-// and the very pixels of the previews.
+// Icons read back by readers we did not write: Qt's own ICO reader and
+// icotool (icoutils). They must see the sizes, 24 bits per pixel and the
+// same opaque pixels: in every saved icon those of the previews, in the
+// reference icons those of each other and of the pictures.
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
@@ -15,13 +16,14 @@ namespace morvane::testing {
 namespace {
 
 // Compares every pixel; readers give alpha, which must be opaque.
-void expectSamePixels(const QImage& read, const QImage& preview) {
-  ASSERT_EQ(read.size(), preview.size());
+void expectSamePixels(const QImage& read, const QImage& expected) {
+  ASSERT_EQ(read.size(), expected.size());
   for (int y = 0; y < read.height(); ++y)
     for (int x = 0; x < read.width(); ++x) {
       const QRgb got = read.pixel(x, y);
       ASSERT_EQ(qAlpha(got), 255) << x << "," << y;
-      ASSERT_EQ(got & 0xFFFFFF, preview.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+      ASSERT_EQ(qAlpha(expected.pixel(x, y)), 255) << x << "," << y;
+      ASSERT_EQ(got & 0xFFFFFF, expected.pixel(x, y) & 0xFFFFFF) << x << "," << y;
     }
 }
 
@@ -35,6 +37,16 @@ QString run(const QString& program, const QStringList& args) {
     return {};
   }
   return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What `icotool -l` lists for 24-bit images of these sizes.
+QString listing(const std::vector<int>& sizes) {
+  QString lines;
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    lines += QStringLiteral("--icon --index=%1 --width=%2 --height=%2 --bit-depth=24 --palette-size=0\n")
+                 .arg(i + 1)
+                 .arg(sizes[i]);
+  return lines;
 }
 
 TEST(IconReaders, SeeTheSizesDepthAndPixelsOfThePreviews) {
@@ -65,12 +77,7 @@ TEST(IconReaders, SeeTheSizesDepthAndPixelsOfThePreviews) {
       expectSamePixels(image, previews[i]);
     }
 
-    QString listing;
-    for (std::size_t i = 0; i < c.sizes.size(); ++i)
-      listing += QStringLiteral("--icon --index=%1 --width=%2 --height=%2 --bit-depth=24 --palette-size=0\n")
-                     .arg(i + 1)
-                     .arg(c.sizes[i]);
-    EXPECT_EQ(run("icotool", {"-l", saved}), listing);
+    EXPECT_EQ(run("icotool", {"-l", saved}), listing(c.sizes));
 
     const QString extracted = folder.filePath("extracted");
     ASSERT_TRUE(QDir().mkpath(extracted));
@@ -80,6 +87,54 @@ TEST(IconReaders, SeeTheSizesDepthAndPixelsOfThePreviews) {
       const QImage image(png);
       ASSERT_FALSE(image.isNull()) << png.toStdString();
       expectSamePixels(image.convertToFormat(QImage::Format_ARGB32), previews[i]);
+    }
+  }
+}
+
+// The icons convert_cli_test.cpp holds morvane-convert's output to. Each
+// image of quadrants.bmp has its corners red (top-left) and yellow
+// (bottom-right).
+TEST(IconReaders, SeeTheSamePixelsInTheReferenceIcons) {
+  struct Image {
+    int size;
+    bool quadrants;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Image> images;
+  };
+  const Case cases[] = {
+      {"pattern.16.ico", {{16, false}}},
+      {"photo.32.ico", {{32, false}}},
+      {"quadrants.16,32.ico", {{16, true}, {32, true}}},
+      {"quadrants+pattern.16,32.ico", {{16, true}, {32, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString icon = QString::fromStdString(referencePath(c.name));
+    std::vector<int> sizes;
+    for (const Image& image : c.images) sizes.push_back(image.size);
+    EXPECT_EQ(run("icotool", {"-l", icon}), listing(sizes));
+
+    QImageReader reader(icon, "ico");
+    ASSERT_EQ(reader.imageCount(), static_cast<int>(c.images.size()));
+    QTemporaryDir folder;
+    for (std::size_t i = 0; i < c.images.size(); ++i) {
+      const int n = c.images[i].size;
+      ASSERT_TRUE(reader.jumpToImage(static_cast<int>(i)));
+      const QImage qt = reader.read().convertToFormat(QImage::Format_ARGB32);
+      ASSERT_EQ(qt.size(), QSize(n, n)) << reader.errorString().toStdString();
+
+      const QString png = folder.filePath(QStringLiteral("%1.png").arg(i + 1));
+      run("icotool", {"-x", QStringLiteral("--index=%1").arg(i + 1), "-o", png, icon});
+      const QImage extracted(png);
+      ASSERT_FALSE(extracted.isNull()) << png.toStdString();
+      expectSamePixels(extracted.convertToFormat(QImage::Format_ARGB32), qt);
+
+      if (c.images[i].quadrants) {
+        EXPECT_EQ(qt.pixel(0, 0), qRgb(255, 0, 0));
+        EXPECT_EQ(qt.pixel(n - 1, n - 1), qRgb(255, 255, 0));
+      }
     }
   }
 }

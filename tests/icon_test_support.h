@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the icon tests: the fixture pictures, and pixels read out of
-// pixel blocks.
+// Shared by the icon tests: the fixture pictures, the reference icons, and
+// pixels read out of pixel blocks.
 
 #include <string>
 
@@ -15,6 +15,12 @@ inline std::string picturePath(const std::string& name) {
 }
 
 inline Bytes pictureBytes(const std::string& name) { return readFile(picturePath(name)); }
+
+// Icons made from the fixture pictures once, before the code that makes
+// them was last rearranged; morvane-convert must still write them.
+inline std::string referencePath(const std::string& name) {
+  return std::string(MORVANE_TEST_DATA) + "/reference/" + name;
+}
 
 // Pixel (x, y), 0-based from the top-left, of an n x n pixel block: rows
 // bottom-up, blue-green-red.
