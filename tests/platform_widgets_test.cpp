@@ -19,6 +19,7 @@
 #include "toolkit/drop_target.h"
 #include "toolkit/label.h"
 #include "toolkit/picture_box.h"
+#include "bmp_fixture.h"
 #include "scripted_dialogs.h"
 
 namespace morvane {
@@ -26,36 +27,7 @@ namespace {
 
 QRgb onScreen(QWidget& widget, int x, int y) { return widget.grab().toImage().pixel(x, y); }
 
-// A 24-bit bottom-up BMP file of the given pixels (rows top-down here).
-Bytes bmpFile(int width, int height, const std::vector<Colour>& pixels) {
-  const int rowBytes = (width * 3 + 3) / 4 * 4;
-  const int imageBytes = rowBytes * height;
-  Bytes file = {'B', 'M'};
-  auto append = [&file](const Bytes& more) { file.insert(file.end(), more.begin(), more.end()); };
-  append(toBytes4(54 + imageBytes));
-  append(toBytes4(0));
-  append(toBytes4(54));
-  append(toBytes4(40));
-  append(toBytes4(width));
-  append(toBytes4(height));
-  append(toBytes2(1));
-  append(toBytes2(24));
-  append(toBytes4(0));
-  append(toBytes4(imageBytes));
-  append(Bytes(16, 0));
-  for (int y = height - 1; y >= 0; --y) {
-    Bytes row;
-    for (int x = 0; x < width; ++x) {
-      const Colour c = pixels[static_cast<std::size_t>(y * width + x)];
-      row.insert(row.end(), {static_cast<std::uint8_t>(blueOf(c)),
-                             static_cast<std::uint8_t>(greenOf(c)),
-                             static_cast<std::uint8_t>(redOf(c))});
-    }
-    row.resize(static_cast<std::size_t>(rowBytes), 0);
-    append(row);
-  }
-  return file;
-}
+using testing::bmpFile;
 
 // --- Canvas -------------------------------------------------------------
 

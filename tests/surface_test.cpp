@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "bmp_fixture.h"
+
 namespace morvane {
 namespace {
 
@@ -15,46 +17,13 @@ constexpr Colour blue = rgb(0, 0, 255);
 constexpr Colour black = rgb(0, 0, 0);
 constexpr Colour white = rgb(255, 255, 255);
 
-constexpr std::uint32_t opaque(Colour c) {
-  return 0xFF000000u | static_cast<std::uint32_t>(redOf(c)) << 16 |
-         static_cast<std::uint32_t>(greenOf(c)) << 8 | static_cast<std::uint32_t>(blueOf(c));
-}
+using testing::bmpFile;
+using testing::put;
 
 Picture pictureOf(int width, int height, const std::vector<Colour>& colours) {
   Picture p{width, height, {}};
-  for (Colour c : colours) p.pixels.push_back(opaque(c));
+  for (Colour c : colours) p.pixels.push_back(opaqueArgb(c));
   return p;
-}
-
-void put(Bytes& b, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) b.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// A 24-bit bottom-up BMP file of the given pixels (rows top-down).
-Bytes bmpFile(int width, int height, const std::vector<Colour>& colours) {
-  const int rowBytes = (width * 3 + 3) / 4 * 4;
-  Bytes b{'B', 'M'};
-  put(b, static_cast<std::uint32_t>(54 + rowBytes * height), 4);
-  put(b, 0, 4);
-  put(b, 54, 4);
-  put(b, 40, 4);
-  put(b, static_cast<std::uint32_t>(width), 4);
-  put(b, static_cast<std::uint32_t>(height), 4);
-  put(b, 1, 2);
-  put(b, 24, 2);
-  put(b, 0, 4);
-  put(b, static_cast<std::uint32_t>(rowBytes * height), 4);
-  b.resize(54);
-  for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) {
-      const Colour c = colours[static_cast<std::size_t>(y * width + x)];
-      b.push_back(static_cast<std::uint8_t>(blueOf(c)));
-      b.push_back(static_cast<std::uint8_t>(greenOf(c)));
-      b.push_back(static_cast<std::uint8_t>(redOf(c)));
-    }
-    b.resize(b.size() + static_cast<std::size_t>(rowBytes - width * 3));
-  }
-  return b;
 }
 
 // The surface drawn as characters, one per pixel, rows joined by '|'.
@@ -251,7 +220,7 @@ TEST(Surface, DrawPictureStretchesAndClips) {
   }
   // A picture claiming more pixels than it holds draws nothing.
   Surface s(2, 2);
-  s.drawPicture(Picture{4, 4, {opaque(red)}}, 0, 0);
+  s.drawPicture(Picture{4, 4, {opaqueArgb(red)}}, 0, 0);
   EXPECT_EQ(mapOf(s, legend), "..|..");
 }
 
@@ -275,13 +244,13 @@ TEST(Surface, RasterOperationsActWhereThePictureCovers) {
   };
   // Pixel 0: an opaque and a transparent source pixel squeezed into one;
   // pixel 1: opaque; pixel 2: transparent.
-  const Picture halfCovering{2, 1, {opaque(source), 0x00FFFFFFu}};
+  const Picture halfCovering{2, 1, {opaqueArgb(source), 0x00FFFFFFu}};
   for (const Case& c : cases) {
     const auto mode = static_cast<DrawMode>(c.mode);
     Surface s(3, 1);
     s.setBackgroundColour(destination);
     s.drawPicture(halfCovering, 0, 0, 1, 1, mode);
-    s.drawPicture(Picture{1, 1, {opaque(source)}}, 1, 0, 1, 1, mode);
+    s.drawPicture(Picture{1, 1, {opaqueArgb(source)}}, 1, 0, 1, 1, mode);
     s.drawPicture(Picture{1, 1, {0x00FFFFFFu}}, 2, 0, 1, 1, mode);
     EXPECT_EQ(s.pixel(0, 0), c.half) << c.mode;
     EXPECT_EQ(s.pixel(1, 0), c.full) << c.mode;
