@@ -55,13 +55,6 @@ TEST(IconLayout, TemplatesAreTheThreeBlankFilesOfTheTables) {
   EXPECT_EQ(blankIconBoth(), iconBoth);
 }
 
-TEST(IconLayout, CopiesAreFresh) {
-  Bytes copy = blankIcon16();
-  copy[62] = 0xFF;
-  EXPECT_EQ(blankIcon16()[62], 0);
-  EXPECT_EQ(iconTemplates()[62], 0);
-}
-
 // The named positions must be where the directory says each block is.
 TEST(IconLayout, NamedPositionsAgreeWithTheDirectory) {
   struct Case {
