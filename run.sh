@@ -8,7 +8,7 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   exit 1
 fi
 
-scripts/install-deps.sh
+scripts/install-deps.sh run
 
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release

@@ -27,7 +27,7 @@ for tool in "$convert_tool" "$png_decode"; do
   [ -x "$tool" ] || { echo "compare.sh: $tool is missing: build $build first" >&2; exit 1; }
 done
 for tool in vipsthumbnail djpeg giftopnm bmptopnm /usr/bin/time; do
-  command -v "$tool" > /dev/null || { echo "compare.sh: $tool is missing (scripts/packages.txt)" >&2; exit 1; }
+  command -v "$tool" > /dev/null || { echo "compare.sh: $tool is missing (scripts/packages-test.txt)" >&2; exit 1; }
 done
 # The real ImageMagick, not a wrapper script in front of it.
 im=${MAGICK:-$(command -v magick || true)}

@@ -20,7 +20,7 @@ case "${1:---brief}" in
   *) echo "usage: $0 [--brief | --long SECONDS]" >&2; exit 2 ;;
 esac
 
-scripts/install-deps.sh
+scripts/install-deps.sh run test
 
 build=build/fuzz
 targets=(png jpeg bmp ico gif pcx picture stretched)

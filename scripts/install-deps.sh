@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing,
-# through sudo when not root. Quiet when everything is there.
+# Installs the Debian packages of the named lists that are missing, through
+# sudo when not root. Quiet when everything is there.
+#
+#   scripts/install-deps.sh run        building and running (./run.sh)
+#   scripts/install-deps.sh run test   and the tests, fuzzing, benchmarks
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+(($# > 0)) || { echo "usage: $0 run [test]" >&2; exit 2; }
 
 missing=()
-while read -r pkg; do
-  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
-done < "$here/packages.txt"
+for list in "$@"; do
+  file=$here/packages-$list.txt
+  [[ -f $file ]] || { echo "error: no package list $file" >&2; exit 2; }
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  done < "$file"
+done
 
 ((${#missing[@]} == 0)) && exit 0
 
