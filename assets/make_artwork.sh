@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the program's artwork once; the results are committed beside this
-# script and compiled in through assets.qrc. Needs ImageMagick, python3 and
-# fonts-wqy-microhei. The icon and cursor files are written byte by byte
-# (ImageMagick's ICO writer may store PNG entries and knows no hot spot).
+# script and compiled in through assets.qrc, and the menu icons in
+# ../packaging/icons/. Needs ImageMagick, python3 and fonts-wqy-microhei.
+# The icon and cursor files are written byte by byte (ImageMagick's ICO
+# writer may store PNG entries and knows no hot spot).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,14 +27,23 @@ convert -size 176x290 gradient:'#fff8dc-#d8ecff' -rotate -90 \
   -fill '#f3d7a060' -draw 'circle 214,96 214,74' \
   -strip -quality 92 -sampling-factor 1x1 about.jpg
 
+# The window icon's drawing, laid out on 48 pixels, as SIZE x SIZE RGBA
+# bytes: the same shapes at any size, each pixel centre where it falls at 48.
+icon_drawing() {
+  local size=$1 scale shift
+  scale=$(awk -v s="$size" 'BEGIN { print s / 48 }')
+  shift=$(awk -v s="$size" 'BEGIN { print (s / 48 - 1) / 2 }')
+  convert -size "${size}x${size}" xc:none -affine "$scale,0,0,$scale,$shift,$shift" \
+    -fill '#1d6fd6' -draw 'roundrectangle 2,2 45,45 9,9' \
+    -fill '#ffffff' -draw 'roundrectangle 7,8 40,39 4,4' \
+    -fill '#8fd0ff' -draw 'rectangle 10,11 37,36' \
+    -fill '#ffd23c' -draw 'circle 30,18 30,22' \
+    -fill '#2e9e3c' -draw 'polygon 10,36 19,22 27,31 31,27 37,36' \
+    -depth 8 rgba:"$2"
+}
+
 # The window icon: 48x48, 32 bits with an alpha channel.
-convert -size 48x48 xc:none \
-  -fill '#1d6fd6' -draw 'roundrectangle 2,2 45,45 9,9' \
-  -fill '#ffffff' -draw 'roundrectangle 7,8 40,39 4,4' \
-  -fill '#8fd0ff' -draw 'rectangle 10,11 37,36' \
-  -fill '#ffd23c' -draw 'circle 30,18 30,22' \
-  -fill '#2e9e3c' -draw 'polygon 10,36 19,22 27,31 31,27 37,36' \
-  -depth 8 rgba:"$tmp/icon.raw"
+icon_drawing 48 "$tmp/icon.raw"
 
 # The editor grid's pointer: a brush, its tip at the top-left corner;
 # black outline, white inside, the rest transparent.
@@ -93,4 +103,16 @@ cur = struct.pack('<HHH', 0, 2, 1) + struct.pack('<BBBBHHII', size, size, 2, 0, 
 open('brush.cur', 'wb').write(cur)
 PY
 
-ls -l placeholder.jpg about.jpg window_icon.ico brush.cur
+# The menu icons (hicolor). Up to 48 the window icon itself, reduced as the
+# desktop would; above it the drawing made at each size, where the 48-pixel
+# icon enlarged would blur. Software centres want 64 at least.
+icons=../packaging/icons
+for size in 16 32 48; do
+  convert "window_icon.ico[0]" -filter Box -resize "${size}x${size}" -strip "PNG32:$icons/$size.png"
+done
+for size in 64 128 256; do
+  icon_drawing "$size" "$tmp/icon$size.raw"
+  convert -size "${size}x${size}" -depth 8 rgba:"$tmp/icon$size.raw" -strip "PNG32:$icons/$size.png"
+done
+
+ls -l placeholder.jpg about.jpg window_icon.ico brush.cur "$icons"/*.png
