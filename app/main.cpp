@@ -3,13 +3,12 @@
 
 #include "app/main_window.h"
 #include "icon/program_state.h"
-#include "app/translations.h"
+#include "app/start_up.h"
 #include "toolkit/qt_user_dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  morvane::installTranslations(app);
-  morvane::installChineseFont();
+  morvane::startUp(app);
 
   // Declared first, so it is released last, after every window: this is
   // the clean-up of the program state.

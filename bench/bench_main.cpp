@@ -11,7 +11,7 @@
 #ifdef MORVANE_BENCH_WINDOWS
 #include <QApplication>
 
-#include "app/translations.h"
+#include "app/start_up.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
 #ifdef MORVANE_BENCH_WINDOWS
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  morvane::installTranslations(app);
+  morvane::startUp(app);
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -15,7 +15,7 @@
 
 #include "app/main_window.h"
 #include "icon/program_state.h"
-#include "app/translations.h"
+#include "app/start_up.h"
 #include "toolkit/qt_user_dialogs.h"
 
 namespace {
@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
     window.show();
     return app.exec();
   }
-  morvane::installTranslations(app);
-  morvane::installChineseFont();
+  morvane::startUp(app);
   morvane::ProgramState state;
   morvane::QtUserDialogs dialogs;
   morvane::MainWindow window(state, dialogs);
