@@ -20,7 +20,7 @@ void startUp(QApplication& app) {
   registerArtwork();
   QApplication::setWindowIcon(QIcon(windowIconPath));
 
-  installTranslations(app);
+  installChineseLocale(app);
   installChineseFont();
 }
 

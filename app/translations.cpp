@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace morvane {
 
-bool installTranslations(QApplication& app) {
+bool installChineseLocale(QApplication& app) {
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   // Debian ships qtbase_zh_CN; windeployqt merges the catalogues into qt_zh_CN.
   for (const QString& name : {QStringLiteral("qtbase_zh_CN"), QStringLiteral("qt_zh_CN")}) {

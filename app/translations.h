@@ -4,10 +4,12 @@ class QApplication;
 
 namespace morvane {
 
-// Loads Qt's own Chinese translation so the standard buttons and the file
-// dialogs read in Chinese like the rest of the program. False when the
-// translation is not installed (the program still runs, in English there).
-bool installTranslations(QApplication& app);
+// Makes the program Chinese all the way: Simplified Chinese as its locale,
+// so the standard dialogs write dates, sizes and file types in Chinese, and
+// Qt's own Chinese translation, so their buttons and words read in Chinese.
+// False when the translation is not installed (the program still runs, with
+// those words in English).
+bool installChineseLocale(QApplication& app);
 
 // Gives every control a Chinese face where the desktop's default may be a
 // Latin one (Linux in a non-Chinese locale): Latin faces set the digits

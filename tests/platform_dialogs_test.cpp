@@ -10,7 +10,10 @@
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QListView>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +21,7 @@
 #include <functional>
 
 #include "toolkit/file_dialog.h"
+#include "toolkit/file_dialog_columns.h"
 #include "toolkit/qt_user_dialogs.h"
 
 namespace morvane {
@@ -292,6 +296,78 @@ TEST_F(QtFileDialogTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
   ASSERT_TRUE(dialogs.showFileDialog(settings));
   EXPECT_TRUE(asked);
   EXPECT_EQ(settings.fileName, path("c.png"));
+}
+
+TEST(FileSizeTextTest, BytesThenTheUnitsChineseWindowsShows) {
+  struct Case {
+    qint64 bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0 字节"},          {63, "63 字节"},       {1023, "1,023 字节"},
+      {1024, "1.00 KB"},      {5000, "4.88 KB"},     {1024 * 1024 - 1, "1,024.00 KB"},
+      {1536 * 1024, "1.50 MB"}, {3LL << 30, "3.00 GB"}, {5LL << 50, "5,120.00 TB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fileSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
+}
+
+TEST_F(QtFileDialogTest, DetailsReadInChineseAndFitTheirColumns) {
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("示例文件夹")));
+  QFile large(folder.filePath(QStringLiteral("large.bmp")));
+  ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+  large.write(QByteArray(5000, 'x'));
+  large.close();
+  FileDialog settings;
+  settings.filter = QStringLiteral("所有文件(*.*)|*.*");
+  settings.fileName = folder.filePath(QStringLiteral("c.png"));
+
+  QMap<QString, QStringList> rows;  // name: size, type, date
+  QStringList cut;
+  int columnsWidth = 0, room = 0;
+  whenOpen<QFileDialog>([&](QFileDialog* dialog) {
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* details = dialog->findChild<QTreeView*>();
+    ASSERT_NE(details, nullptr);
+    QHeaderView* header = details->header();
+    // Reads what the details show, once the folder is read and the columns
+    // laid out for it.
+    const auto read = [&] {
+      rows.clear();
+      cut.clear();
+      const QModelIndex root = details->rootIndex();
+      for (int row = 0; row < details->model()->rowCount(root); ++row) {
+        QStringList texts;
+        for (int column = 1; column <= 3; ++column) {
+          const QString text = details->model()->index(row, column, root).data().toString();
+          texts << text;
+          if (details->fontMetrics().horizontalAdvance(text) > header->sectionSize(column)) cut << text;
+        }
+        rows[details->model()->index(row, 0, root).data().toString()] = texts;
+      }
+      columnsWidth = header->length();
+      room = details->viewport()->width();
+      return rows.size() == 5 && cut.isEmpty() && columnsWidth <= room;
+    };
+    // What it shows then, or at the time-out, is what the checks below see.
+    (void)QTest::qWaitFor(read);
+    dialog->reject();
+  });
+  EXPECT_FALSE(dialogs.showFileDialog(settings));
+
+  ASSERT_EQ(rows.size(), 5) << rows.keys().join(u' ').toStdString();
+  // Size and type, as "size | type".
+  const auto sizeAndType = [&](const char* name) {
+    return rows[QString::fromUtf8(name)].mid(0, 2).join(QStringLiteral(" | ")).toStdString();
+  };
+  EXPECT_EQ(sizeAndType("示例文件夹"), " | 文件夹");
+  EXPECT_EQ(sizeAndType("large.bmp"), "4.88 KB | Windows BMP 图像");
+  EXPECT_EQ(sizeAndType("c.png"), "1 字节 | PNG 图像");
+  // Dates as the locale writes them short: year first, 24 hours.
+  const QRegularExpression date(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{1,2}:\\d{2}$"));
+  for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+    EXPECT_TRUE(date.match(row.value().at(2)).hasMatch()) << row.value().at(2).toStdString();
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(u',').toStdString();
+  EXPECT_LE(columnsWidth, room);
 }
 
 }  // namespace

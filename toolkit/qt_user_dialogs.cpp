@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/file_dialog_columns.h"
 #include "toolkit/qt_colour.h"
 
 namespace morvane {
@@ -80,6 +81,7 @@ bool QtUserDialogs::showFileDialog(FileDialog& settings) {
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setWindowModality(Qt::ApplicationModal);
+  useLocaleColumns(dialog);
   if (settings.kind == FileDialogKind::Save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
