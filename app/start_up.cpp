@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/chinese_font.h"
 #include "app/translations.h"
 #include "assets/resources.h"
 

@@ -1,7 +1,6 @@
 #include "app/translations.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -18,15 +17,6 @@ bool installChineseLocale(QApplication& app) {
     delete translator;
   }
   return false;
-}
-
-void installChineseFont() {
-#ifndef _WIN32
-  QFont font = QApplication::font();
-  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                    font.family()});
-  QApplication::setFont(font);
-#endif
 }
 
 }  // namespace morvane

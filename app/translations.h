@@ -11,10 +11,4 @@ namespace morvane {
 // those words in English).
 bool installChineseLocale(QApplication& app);
 
-// Gives every control a Chinese face where the desktop's default may be a
-// Latin one (Linux in a non-Chinese locale): Latin faces set the digits
-// wider, and captions such as "32×32" would no longer fit their controls.
-// Windows' default GUI font fits them already and is kept.
-void installChineseFont();
-
 }  // namespace morvane
