@@ -6,6 +6,7 @@
 #include "app/chinese_font.h"
 #include "app/translations.h"
 #include "assets/resources.h"
+#include "toolkit/accessibility.h"
 
 namespace morvane {
 
@@ -23,6 +24,7 @@ void startUp(QApplication& app) {
 
   installChineseLocale(app);
   installChineseFont();
+  installAccessibleRoles();
 }
 
 }  // namespace morvane
