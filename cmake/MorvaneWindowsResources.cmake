@@ -1,0 +1,13 @@
+# Gives a Windows program the program's icon and its version information.
+function(morvane_windows_resources target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(MORVANE_RC_NAME ${target})
+  set(MORVANE_RC_FILE ${target}.exe)
+  set(MORVANE_RC_DESCRIPTION "${description}")
+  set(MORVANE_RC_ICON ${PROJECT_SOURCE_DIR}/assets/window_icon.ico)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
