@@ -1,6 +1,9 @@
 #include "core/bytes.h"
 
 #include <algorithm>
+#include <array>
+
+#include "core/endian.h"
 
 namespace morvane {
 namespace {
@@ -58,20 +61,21 @@ Bytes toBytes2(std::int16_t value) {
 }
 
 namespace {
-std::uint32_t readLittleEndian(const Bytes& b, long long pos, int count) {
+// The count bytes at pos, then zeros.
+std::array<std::uint8_t, 4> padded(const Bytes& b, long long pos, int count) {
   const Bytes part = bytesAt(b, pos, count);
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < part.size(); ++i) value |= std::uint32_t{part[i]} << (8 * i);
-  return value;
+  std::array<std::uint8_t, 4> out{};
+  std::copy(part.begin(), part.end(), out.begin());
+  return out;
 }
 }  // namespace
 
 std::int16_t readInt16(const Bytes& b, long long pos) {
-  return static_cast<std::int16_t>(readLittleEndian(b, pos, 2));
+  return static_cast<std::int16_t>(littleEndian16(padded(b, pos, 2).data()));
 }
 
 std::int32_t readInt32(const Bytes& b, long long pos) {
-  return static_cast<std::int32_t>(readLittleEndian(b, pos, 4));
+  return static_cast<std::int32_t>(littleEndian32(padded(b, pos, 4).data()));
 }
 
 }  // namespace morvane

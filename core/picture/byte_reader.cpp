@@ -1,5 +1,7 @@
 #include "core/picture/byte_reader.h"
 
+#include "core/endian.h"
+
 namespace morvane {
 
 bool ByteReader::skip(std::size_t count) {
@@ -24,14 +26,13 @@ std::optional<std::uint8_t> ByteReader::u8() {
 std::optional<std::uint16_t> ByteReader::u16() {
   const std::uint8_t* p = take(2);
   if (!p) return std::nullopt;
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+  return littleEndian16(p);
 }
 
 std::optional<std::uint32_t> ByteReader::u32() {
   const std::uint8_t* p = take(4);
   if (!p) return std::nullopt;
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
+  return littleEndian32(p);
 }
 
 std::optional<std::int32_t> ByteReader::i32() {

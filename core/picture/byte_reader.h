@@ -1,6 +1,7 @@
 #pragma once
-// Little-endian reads over a byte span that fail at the end of the data
-// instead of inventing zeros: every read reports whether it fitted.
+// Little-endian reads over bytes held in memory (headers, a directory)
+// that fail at the end of the data instead of inventing zeros: every read
+// reports whether it fitted.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,6 @@ class ByteReader {
  public:
   ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-  std::size_t size() const { return size_; }
   std::size_t offset() const { return offset_; }
   std::size_t remaining() const { return size_ - offset_; }
   const std::uint8_t* current() const { return data_ + offset_; }

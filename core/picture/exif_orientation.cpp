@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/endian.h"
+
 namespace morvane {
 namespace {
 
@@ -15,11 +17,10 @@ struct Tiff {
     return offset <= size && size - offset >= count;
   }
   std::uint32_t u16(std::size_t offset) const {
-    const std::uint32_t a = data[offset], b = data[offset + 1];
-    return bigEndian ? a << 8 | b : b << 8 | a;
+    return bigEndian ? bigEndian16(data + offset) : littleEndian16(data + offset);
   }
   std::uint32_t u32(std::size_t offset) const {
-    return bigEndian ? u16(offset) << 16 | u16(offset + 2) : u16(offset + 2) << 16 | u16(offset);
+    return bigEndian ? bigEndian32(data + offset) : littleEndian32(data + offset);
   }
 };
 
