@@ -17,7 +17,8 @@ std::string picturePath(const std::string& name) { return picturesFolder() + "/"
 const Bytes& pictureBytes(const std::string& name) {
   static std::map<std::string, Bytes> cache;
   auto found = cache.find(name);
-  if (found == cache.end()) found = cache.emplace(name, readFile(picturePath(name))).first;
+  if (found == cache.end())
+    found = cache.emplace(name, readFile(picturePath(name)).valueOr({})).first;
   return found->second;
 }
 

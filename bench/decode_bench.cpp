@@ -40,7 +40,7 @@ void decodeReduced(benchmark::State& state, const char* name, int n) {
 }
 
 void areaAverage(benchmark::State& state) {
-  static const std::optional<Picture> picture = decodePicture(pictureBytes("photo.jpg"));
+  static const PictureResult picture = decodePicture(pictureBytes("photo.jpg"));
   if (!picture) {
     state.SkipWithError("photo.jpg does not decode");
     return;

@@ -6,11 +6,14 @@
 // call here can read or write outside the array.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace morvane {
 
 using Bytes = std::vector<std::uint8_t>;
+// Bytes wherever they are held: a file's, or part of one.
+using ByteView = std::span<const std::uint8_t>;
 
 // The first n bytes of b.
 Bytes firstBytes(const Bytes& b, long long n);

@@ -30,13 +30,30 @@ constexpr Colour resolveColour(Colour c) {
   return c == defaultColour ? buttonFaceColour : (c & 0x00FFFFFFu);
 }
 
+// A decoded picture's pixel (and Qt's): 0xAARRGGBB, from its channels,
+// each 0 to 255.
+constexpr std::uint32_t argbPixel(std::uint32_t alpha, std::uint32_t red, std::uint32_t green,
+                                  std::uint32_t blue) {
+  return alpha << 24 | red << 16 | green << 8 | blue;
+}
+
+constexpr std::uint32_t opaquePixel(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  return argbPixel(255, red, green, blue);
+}
+
+constexpr std::uint32_t alphaOf(std::uint32_t pixel) { return pixel >> 24; }
+
+constexpr std::uint32_t withAlpha(std::uint32_t pixel, std::uint32_t alpha) {
+  return (pixel & 0x00FFFFFFu) | alpha << 24;
+}
+
 // The same colour in the two other orders pixels are kept in. Opaque
 // 0xAARRGGBB is a decoded picture's pixel (and Qt's); blue, green, red are
 // the bytes of a 24-bit bitmap row and of an icon's pixel block. The high
 // byte of the colour value is dropped.
 constexpr std::uint32_t opaqueArgb(Colour c) {
-  return 0xFF000000u | static_cast<std::uint32_t>(redOf(c)) << 16 |
-         static_cast<std::uint32_t>(greenOf(c)) << 8 | static_cast<std::uint32_t>(blueOf(c));
+  return opaquePixel(static_cast<std::uint32_t>(redOf(c)), static_cast<std::uint32_t>(greenOf(c)),
+                     static_cast<std::uint32_t>(blueOf(c)));
 }
 
 using BgrBytes = std::array<std::uint8_t, 3>;

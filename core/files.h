@@ -1,25 +1,25 @@
 #pragma once
-// File reading, whole or as pulled, and whole-file writing.
-// Names are UTF-8 paths.
+// File reading, whole or as pulled, and whole-file writing, each giving
+// the system's reason when it fails. Names are UTF-8 paths.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/bytes.h"
+#include "core/file_error.h"
+#include "core/limits.h"
 #include "core/picture/byte_source.h"
+#include "core/result.h"
 
 namespace morvane {
 
-// Files larger than this are treated as unreadable, so no picture can take
-// unbounded memory before decoding starts.
-inline constexpr std::uint64_t maxReadFileSize = std::uint64_t{256} * 1024 * 1024;
-
-// A file read from the start as its bytes are asked for, refused as
-// readFile refuses it: nothing at all for an empty name, a missing file, a
-// folder, a pipe or a file over maxReadFileSize; nothing more after a read
-// error or once it has grown past maxReadFileSize.
+// A file read from the start as its bytes are asked for. Refused at once
+// (nothing read at all) for a missing file, a folder, a pipe or a file over
+// maxReadFileSize; it stops at a read error or once it has grown past
+// maxReadFileSize. Each next() reads no more than it is asked for.
 class FileReader final : public ByteSource {
  public:
   explicit FileReader(const std::string& name);
@@ -27,25 +27,30 @@ class FileReader final : public ByteSource {
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
 
-  std::size_t read(std::uint8_t* buffer, std::size_t size) override;
-  // Refused or failed so far: where this is true, readFile gives an empty
-  // array.
-  bool failed() const { return failed_; }
+  ByteView next(std::size_t most) override;
+  // Why the file is refused or stopped being read; none while all is well.
+  const std::optional<FileError>& error() const { return error_; }
+  // Its size when it was opened.
+  std::uint64_t size() const { return size_; }
 
  private:
   std::FILE* file_ = nullptr;
+  std::uint64_t size_ = 0;
   std::uint64_t total_ = 0;
-  bool failed_ = false;
+  std::optional<FileError> error_;
+  Bytes buffer_;
 };
 
-// The whole file; an empty array for an empty name, a missing file, a
-// folder, a read error or a file over maxReadFileSize.
-Bytes readFile(const std::string& name);
+// `start`, then every byte left in `file`; or why the file cannot be read.
+Result<Bytes, FileError> readRest(FileReader& file, Bytes start = {});
+
+// The whole file, or why it cannot be read.
+Result<Bytes, FileError> readFile(const std::string& name);
 
 // Writes to a temporary file beside the target and renames it over the
 // target only once every byte is written and flushed, so an existing file
-// is never left half-written or emptied. False for an empty name or any
-// failure (the target is then as it was).
-bool writeFile(const std::string& name, const Bytes& bytes);
+// is never left half-written or emptied. On any failure the target is as
+// it was.
+Status<FileError> writeFile(const std::string& name, const Bytes& bytes);
 
 }  // namespace morvane

@@ -5,7 +5,7 @@
 
 #include "core/files.h"
 #include "core/picture/byte_source.h"
-#include "core/picture/decoders.h"
+#include "core/picture/picture_formats.h"
 
 namespace morvane {
 namespace {
@@ -79,10 +79,11 @@ class StretchSink : public RowSink {
 
 }  // namespace
 
-std::optional<StretchedPicture> decodeStretched(ByteView bytes, const StretchPlan& plan,
-                                                const DecodeLimits& limits) {
+StretchedResult decodeStretched(ByteView bytes, const StretchPlan& plan,
+                                const DecodeLimits& limits) {
   StretchSink sink(plan);
-  if (!decodePictureRows(bytes, limits, sink)) return std::nullopt;
+  if (const DecodeStatus decoded = decodePictureRows(bytes, limits, sink); !decoded)
+    return decoded.error();
   return sink.take();
 }
 
@@ -99,41 +100,21 @@ StretchPlan wholeAt(const std::vector<PictureSize>& sizes) {
 
 }  // namespace
 
-std::optional<StretchedPicture> decodeStretched(ByteView bytes,
-                                                const std::vector<PictureSize>& sizes,
-                                                const DecodeLimits& limits) {
+StretchedResult decodeStretched(ByteView bytes, const std::vector<PictureSize>& sizes,
+                                const DecodeLimits& limits) {
   return decodeStretched(bytes, wholeAt(sizes), limits);
 }
 
-std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
-                                                    const std::vector<PictureSize>& sizes,
-                                                    bool* unreadable, const DecodeLimits& limits) {
+StretchedResult decodeStretchedFile(const std::string& name, const std::vector<PictureSize>& sizes,
+                                    const DecodeLimits& limits) {
   const StretchPlan plan = wholeAt(sizes);
   StretchSink sink(plan);
   FileReader file(name);
-  // Enough to tell every format by (a shorter file is all here).
-  std::uint8_t head[16];
-  const std::size_t headSize = file.read(head, sizeof head);
-  const ByteView first(head, headSize);
-  ReplayedSource source(first, file);
-  bool decoded = false;
-  if (const decoders::SourceDecoder pull = decoders::sourceDecoderFor(first)) {
-    // What follows the picture is read too, and so refused where readFile
-    // would refuse it (a read error, or a file grown past the limit).
-    decoded = pull(source, limits, sink) &&
-              readPieces(source, [](const std::uint8_t*, std::size_t) { return true; });
-  } else if (const auto pieces = decoders::pieceDecoderFor(first, limits, sink)) {
-    decoded = readPieces(source, [&pieces](const std::uint8_t* data, std::size_t size) {
-                return pieces->push(data, size);
-              }) && pieces->finish();
-  } else if (!file.failed() && headSize > 0) {
-    const Bytes whole = readFile(name);
-    *unreadable = whole.empty();
-    return *unreadable ? std::nullopt : decodeStretched(whole, plan, limits);
-  }
-  // An empty file reads as nothing, as readFile gives it.
-  *unreadable = headSize == 0 || file.failed();
-  if (*unreadable || !decoded) return std::nullopt;
+  const DecodeStatus decoded = decodePictureRows(file, limits, sink);
+  if (file.error()) return PictureError::unreadable(*file.error());
+  if (!decoded) return decoded.error();
+  readPieces(file, [](ByteView) { return true; });
+  if (file.error()) return PictureError::unreadable(*file.error());
   return sink.take();
 }
 

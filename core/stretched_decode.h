@@ -8,13 +8,15 @@
 // times the drawing's size) and then stretched the rest of the way.
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/area_average.h"
-#include "core/picture/picture.h"
+#include "core/bytes.h"
+#include "core/limits.h"
+#include "core/picture/picture_error.h"
 #include "core/picture/row_sink.h"
+#include "core/result.h"
 
 namespace morvane {
 
@@ -39,23 +41,23 @@ struct StretchedPicture {
   std::vector<AreaReducer> drawings;  // one for each target, in order
 };
 
-// None where decodePicture gives none (for JPEG: where the scaled decode
+using StretchedResult = Result<StretchedPicture, PictureError>;
+
+// An error where decodePicture gives one (for JPEG: where the scaled decode
 // fails). A plan of no drawings still decodes, to tell whether it can.
-std::optional<StretchedPicture> decodeStretched(ByteView bytes, const StretchPlan& plan,
-                                                const DecodeLimits& limits = {});
+StretchedResult decodeStretched(ByteView bytes, const StretchPlan& plan,
+                                const DecodeLimits& limits = {});
 // Each whole, at these sizes.
-std::optional<StretchedPicture> decodeStretched(ByteView bytes,
-                                                const std::vector<PictureSize>& sizes,
-                                                const DecodeLimits& limits = {});
+StretchedResult decodeStretched(ByteView bytes, const std::vector<PictureSize>& sizes,
+                                const DecodeLimits& limits = {});
 
 // A picture file decoded as it is read, so that not even the file is held
-// whole: a PNG or BMP pushed piece by piece, a GIF or JPEG pulled as its
-// decoder goes; an icon or PCX is read whole first. None when it cannot be
-// read (*unreadable is then true: readFile would give an empty array) or
-// does not decode.
-std::optional<StretchedPicture> decodeStretchedFile(const std::string& name,
-                                                    const std::vector<PictureSize>& sizes,
-                                                    bool* unreadable,
-                                                    const DecodeLimits& limits = {});
+// whole (an icon or PCX is gathered whole first, as its decoder needs).
+// What follows the picture is read too, so a file is refused as readFile
+// refuses it; but one whose first bytes are no format that is decoded is
+// refused with nothing past them read. Unreadable where readFile gives an
+// error.
+StretchedResult decodeStretchedFile(const std::string& name, const std::vector<PictureSize>& sizes,
+                                    const DecodeLimits& limits = {});
 
 }  // namespace morvane

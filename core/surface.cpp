@@ -243,7 +243,7 @@ bool Surface::placeBackground() {
     composite(image, decoded->drawings.front(), area.left, area.top, DrawMode::Copy);
     return true;
   }
-  const std::optional<Picture> picture = decodePicture(backgroundPicture_);
+  const PictureResult picture = decodePicture(backgroundPicture_);
   if (!picture) return false;
   if (!wellFormed(*picture) || width_ == 0 || height_ == 0) return true;
   if (placement_ == BackgroundPlacement::Tiled) {

@@ -10,7 +10,7 @@ namespace morvane {
 
 QCursor brushCursor() {
   registerArtwork();
-  const std::optional<Picture> brush = decodePicture(resourceBytes(brushCursorPath));
+  const PictureResult brush = decodePicture(resourceBytes(brushCursorPath));
   if (!brush) return QCursor(Qt::ArrowCursor);
   return QCursor(QPixmap::fromImage(toImage(*brush)), 0, 0);
 }

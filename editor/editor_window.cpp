@@ -92,7 +92,8 @@ void EditorWindow::loadEditImages() {
   const IconFormat format = mainWindow.selectedFormat();
   if (has16(format)) {
     state.editIcon16 = icon::iconFile16(state.icon16);
-    ui.画板2->drawPicture(decodePicture(state.editIcon16), 0, 0);
+    if (const PictureResult icon16 = decodePicture(state.editIcon16))
+      ui.画板2->drawPicture(*icon16, 0, 0);
   }
   if (has32(format)) {
     state.editIcon32 = icon::iconFile32(state.icon32);

@@ -10,11 +10,11 @@ namespace morvane::icon {
 namespace {
 
 // The picture decoded at n x n, or none when it does not decode.
-std::optional<StretchedPicture> decodedAt(const Bytes& picture, int n) {
+StretchedResult decodedAt(const Bytes& picture, int n) {
   return decodeStretched(picture, {{n, n}});
 }
 
-const AreaReducer* drawingOf(const std::optional<StretchedPicture>& decoded, std::size_t i = 0) {
+const AreaReducer* drawingOf(const StretchedResult& decoded, std::size_t i = 0) {
   return decoded && i < decoded->drawings.size() ? &decoded->drawings[i] : nullptr;
 }
 

@@ -121,8 +121,11 @@ std::string whyUnreadable(const std::string& name) {
 // is read.
 std::optional<StretchedPicture> readPicture(const std::string& name,
                                             const std::vector<PictureSize>& sizes) {
-  bool unreadable = false;
-  auto decoded = decodeStretchedFile(name, sizes, &unreadable);
+  StretchedResult decoded = decodeStretchedFile(name, sizes);
+  // An empty file counts as unreadable, as it always has here.
+  const bool unreadable = !decoded && (decoded.error().kind == PictureError::Kind::unreadable ||
+                                       (decoded.error().kind == PictureError::Kind::truncated &&
+                                        decoded.error().format.empty()));
   if (unreadable) {
     std::cerr << "morvane-convert: " << name << ": " << whyUnreadable(name) << "\n";
     return std::nullopt;
@@ -133,7 +136,7 @@ std::optional<StretchedPicture> readPicture(const std::string& name,
                  "or damaged\n";
     return std::nullopt;
   }
-  return decoded;
+  return std::move(*decoded);
 }
 
 int run(const std::vector<std::string>& args) {

@@ -9,14 +9,16 @@ namespace {
 const QString pictureFilter =
     QStringLiteral("图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png|所有文件(*.*)|*.*");
 
-Bytes readChosenFile(const FileDialog& dialog) { return readFile(dialog.fileName.toStdString()); }
+Bytes readChosenFile(const FileDialog& dialog) {
+  return readFile(dialog.fileName.toStdString()).valueOr({});
+}
 
 }  // namespace
 
 void filesDropped(MainWindowContext& window, const QString& text) {
   // Several files dropped together come as one text; the first one is meant.
   const QString name = text.section(QStringLiteral("\r\n"), 0, 0);
-  window.图片框1.setPicture(readFile(name.toStdString()));
+  window.图片框1.setPicture(readFile(name.toStdString()).valueOr({}));
 }
 
 void selectPictureClicked(MainWindowContext& window) {

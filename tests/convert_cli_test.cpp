@@ -110,9 +110,9 @@ TEST_F(ConvertCli, WritesTheReferenceIcons) {
     const CliRun r = run(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    const Bytes expected = readFile(referencePath(c.reference));
+    const Bytes expected = readFile(referencePath(c.reference)).valueOr({});
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(readFile(in("out.ico")), expected);
+    EXPECT_EQ(readFile(in("out.ico")).valueOr({}), expected);
   }
 }
 

@@ -73,7 +73,7 @@ Bytes readFixture(const std::string& name) {
 }
 
 void expectPicture(const Bytes& file, int width, int height, const Pixels& expected) {
-  const auto picture = decoders::decodeGif(file, {});
+  const auto picture = decodeWhole(decoders::decodeGif, file, {});
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, width);
   EXPECT_EQ(picture->height, height);
@@ -146,7 +146,7 @@ TEST(DecodeGif, ImagesOfAnotherEncoder) {
 
 TEST(DecodeGif, DamagedFilesGiveNoPicture) {
   const Bytes good = gifFile(4, 3, fourColours, {fullFrame});
-  ASSERT_TRUE(decoders::decodeGif(good, {}));
+  ASSERT_TRUE(decodeWhole(decoders::decodeGif, good, {}));
   // Header, screen, palette, then the image descriptor and its code size.
   const std::size_t screen = 6, descriptor = screen + 7 + 3 * fourColours.size(),
                     codeSize = descriptor + 10;
@@ -185,7 +185,7 @@ TEST(DecodeGif, DamagedFilesGiveNoPicture) {
   for (const Case& c : cases) {
     Bytes bad = good;
     c.damage(bad);
-    EXPECT_FALSE(decoders::decodeGif(bad, {})) << c.what;
+    EXPECT_FALSE(decodeWhole(decoders::decodeGif, bad, {})) << c.what;
   }
 }
 
@@ -200,25 +200,29 @@ Bytes onePixelGif(std::uint8_t codeSize, std::initializer_list<std::uint8_t> lzw
 }
 
 TEST(DecodeGif, CodeSizesOutsideTwoToEightGiveNoPicture) {
-  const auto two = decoders::decodeGif(onePixelGif(2, {0x44, 0x01}), {});  // 4, 0, 5 in 3 bits
+  const auto two =
+      decodeWhole(decoders::decodeGif, onePixelGif(2, {0x44, 0x01}), {});  // 4, 0, 5 in 3 bits
   ASSERT_TRUE(two);
   EXPECT_EQ(two->pixels, Pixels{0xFF0A141E});
   // giflib itself would decode the first two.
-  EXPECT_FALSE(decoders::decodeGif(onePixelGif(0, {0x01}), {}));                    // 1, 0 in 1 bit
-  EXPECT_FALSE(decoders::decodeGif(onePixelGif(1, {0x32}), {}));                    // 2, 0, 3 in 2 bits
-  EXPECT_FALSE(decoders::decodeGif(onePixelGif(9, {0x00, 0x02, 0x10, 0x20}), {}));  // 512, 0, 513 in 10
-  EXPECT_FALSE(decoders::decodeGif(onePixelGif(12, {0x00, 0x10, 0x00, 0x04, 0x04}), {}));  // in 13
+  EXPECT_FALSE(decodeWhole(decoders::decodeGif, onePixelGif(0, {0x01}), {}));  // 1, 0 in 1 bit
+  EXPECT_FALSE(decodeWhole(decoders::decodeGif, onePixelGif(1, {0x32}), {}));  // 2, 0, 3 in 2 bits
+  EXPECT_FALSE(decodeWhole(decoders::decodeGif, onePixelGif(9, {0x00, 0x02, 0x10, 0x20}),
+                           {}));  // 512, 0, 513 in 10
+  EXPECT_FALSE(decodeWhole(decoders::decodeGif, onePixelGif(12, {0x00, 0x10, 0x00, 0x04, 0x04}),
+                           {}));  // in 13
 }
 
 TEST(DecodeGif, EveryTruncationGivesNoPictureUnlessOnlyTheTrailerIsMissing) {
   Frame transparent = fullFrame;
   transparent.transparentIndex = 0;
   const Bytes file = gifFile(4, 3, fourColours, {transparent});
-  const auto whole = decoders::decodeGif(file, {});
+  const auto whole = decodeWhole(decoders::decodeGif, file, {});
   ASSERT_TRUE(whole);
   ASSERT_EQ(file.back(), ';');
   for (std::size_t n = 0; n < file.size(); ++n) {
-    const auto picture = decoders::decodeGif(Bytes(file.begin(), file.begin() + n), {});
+    const auto picture =
+        decodeWhole(decoders::decodeGif, Bytes(file.begin(), file.begin() + n), {});
     if (n == file.size() - 1) {
       ASSERT_TRUE(picture);
       EXPECT_EQ(picture->pixels, whole->pixels);

@@ -164,8 +164,10 @@ TEST(DecodeIco, BitmapDepthsGiveTheirColoursThroughTheMaskOrAlpha) {
         }
       }
     const Pixels usedPalette(palette.begin(), palette.begin() + colours);
-    const auto picture = decoders::decodeIco(
-        iconFile(1, {{testW, testH, bitmapBlock(testW, testH, c.bpp, usedPalette, values, mask)}}), {});
+    const auto picture = decodeWhole(
+        decoders::decodeIco,
+        iconFile(1, {{testW, testH, bitmapBlock(testW, testH, c.bpp, usedPalette, values, mask)}}),
+        {});
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, testW);
     EXPECT_EQ(picture->height, testH);
@@ -178,10 +180,12 @@ TEST(DecodeIco, ShortPaletteIsReadWhenItsIndicesStayInside) {
   const Pixels values = {0, 1, 2, 1, 0, 2, 2, 1, 0, 0, 1, 2, 0, 0, 0};
   Pixels expected;
   for (std::uint32_t v : values) expected.push_back(palette[v] | opaque);
-  const auto picture = decoders::decodeIco(
-      iconFile(1, {{testW, testH,
-                    bitmapBlock(testW, testH, 8, palette, values, std::vector<bool>(testW * testH), 3)}}),
-      {});
+  const auto picture =
+      decodeWhole(decoders::decodeIco,
+                  iconFile(1, {{testW, testH,
+                                bitmapBlock(testW, testH, 8, palette, values,
+                                            std::vector<bool>(testW * testH), 3)}}),
+                  {});
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixels, expected);
 }
@@ -203,7 +207,7 @@ TEST(DecodeIco, DrawsTheLargestImageAndOfEqualSizesTheDeepest) {
                         Case{{c, b, a}, big24}, Case{{a, e, b}, big8},
                         Case{{a, c, d, b}, bigPng}, Case{{d, c}, bigPng}}) {
     for (std::uint16_t type : {1, 2}) {
-      const auto picture = decoders::decodeIco(iconFile(type, t.images), {});
+      const auto picture = decodeWhole(decoders::decodeIco, iconFile(type, t.images), {});
       ASSERT_TRUE(picture);
       SCOPED_TRACE(testing::Message() << "type " << type << ", expected " << t.expected);
       EXPECT_EQ(picture->width, t.images.size() == 1 ? 16 : 32);
@@ -216,7 +220,8 @@ TEST(DecodeIco, DrawsTheLargestImageAndOfEqualSizesTheDeepest) {
 TEST(DecodeIco, PngImageInsideGivesItsPixels) {
   Pixels pixels(3 * 2);
   for (std::uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = opaque | (0x123456u * (i + 1) & 0xFFFFFF);
-  const auto picture = decoders::decodeIco(iconFile(1, {{3, 2, pngFile(3, 2, pixels)}}), {});
+  const auto picture =
+      decodeWhole(decoders::decodeIco, iconFile(1, {{3, 2, pngFile(3, 2, pixels)}}), {});
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 3);
   EXPECT_EQ(picture->height, 2);
@@ -239,7 +244,8 @@ TEST(DecodeIco, ImagesOfAnotherEncoder) {
                         Case{1, 32, 0xFF00FF00, 7, 4, 0xFFFFFF00},
                         Case{2, 256, 0xFF204060, 9, 5, 0xFFFFFFFF}}) {
     SCOPED_TRACE(c.entry);
-    const auto picture = decoders::decodeIco(c.entry < 0 ? file : onlyEntry(file, c.entry), {});
+    const auto picture =
+        decodeWhole(decoders::decodeIco, c.entry < 0 ? file : onlyEntry(file, c.entry), {});
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->width, c.size);
     ASSERT_EQ(picture->height, c.size);
@@ -271,7 +277,7 @@ void patchImage(Bytes& file, int n, int colourPosition, int maskPosition, Pixels
 TEST(DecodeIco, OurIconsGiveExactlyTheirPixelsAndMask) {
   Pixels blackOpaque16(16 * 16, opaque), blackOpaque32(32 * 32, opaque);
   for (const Bytes& blank : {icon::blankIcon16(), icon::blankIcon32(), icon::blankIconBoth()}) {
-    const auto picture = decoders::decodeIco(blank, {});
+    const auto picture = decodeWhole(decoders::decodeIco, blank, {});
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixels, blank.size() == 894 ? blackOpaque16 : blackOpaque32);
   }
@@ -283,7 +289,7 @@ TEST(DecodeIco, OurIconsGiveExactlyTheirPixelsAndMask) {
   patchImage(one32, 32, icon::singleColourPosition, icon::mask32Position, expected32);
   for (const auto& [file, expected, size] :
        {std::tuple{one16, expected16, 16}, std::tuple{one32, expected32, 32}}) {
-    const auto picture = decoders::decodeIco(file, {});
+    const auto picture = decodeWhole(decoders::decodeIco, file, {});
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, size);
     EXPECT_EQ(picture->height, size);
@@ -296,11 +302,11 @@ TEST(DecodeIco, OurIconsGiveExactlyTheirPixelsAndMask) {
                       lastBytes(one16, icon::imageBlock16Length));
   both = replaceBytes(both, icon::bothImage32Position, icon::imageBlock32Length,
                       lastBytes(one32, icon::imageBlock32Length));
-  const auto picture = decoders::decodeIco(both, {});
+  const auto picture = decodeWhole(decoders::decodeIco, both, {});
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 32);
   EXPECT_EQ(picture->pixels, expected32);
-  const auto first = decoders::decodeIco(onlyEntry(both, 0), {});
+  const auto first = decodeWhole(decoders::decodeIco, onlyEntry(both, 0), {});
   ASSERT_TRUE(first);
   EXPECT_EQ(first->width, 16);
   EXPECT_EQ(first->pixels, expected16);
@@ -309,7 +315,7 @@ TEST(DecodeIco, OurIconsGiveExactlyTheirPixelsAndMask) {
 TEST(DecodeIco, DamagedFilesGiveNoPicture) {
   const Image image{2, 2, solidBitmap(2, 24, 0x808080)};
   const Bytes good = iconFile(1, {image});
-  ASSERT_TRUE(decoders::decodeIco(good, {}));
+  ASSERT_TRUE(decodeWhole(decoders::decodeIco, good, {}));
   const std::size_t entry = 6, sizeField = entry + 8, offsetField = entry + 12, header = 22;
   const std::uint32_t size = static_cast<std::uint32_t>(good.size() - header);
 
@@ -351,7 +357,7 @@ TEST(DecodeIco, DamagedFilesGiveNoPicture) {
   for (const Case& c : cases) {
     Bytes bad = good;
     c.damage(bad);
-    EXPECT_FALSE(decoders::decodeIco(bad, {})) << c.what;
+    EXPECT_FALSE(decodeWhole(decoders::decodeIco, bad, {})) << c.what;
   }
 }
 
@@ -362,7 +368,7 @@ TEST(DecodeIco, CountAboveTwoHundredAndFiftySixGivesNoPicture) {
     Bytes file = iconFile(1, std::vector<Image>(count, Image{2, 2, block}));
     for (int i = 0; i < count; ++i) set32(file, 6 + 16 * i + 12, 6 + 16 * count);
     file.resize(6 + 16 * count + block.size());
-    EXPECT_EQ(decoders::decodeIco(file, {}).has_value(), count == 256) << count;
+    EXPECT_EQ(decodeWhole(decoders::decodeIco, file, {}).ok(), count == 256) << count;
   }
 }
 
@@ -370,9 +376,9 @@ TEST(DecodeIco, EveryTruncationGivesNoPicture) {
   const Bytes file = iconFile(1, {{5, 3, bitmapBlock(5, 3, 4, Pixels(16, 0x123456), Pixels(15, 3),
                                                         std::vector<bool>(15))},
                                   {2, 2, pngFile(2, 2, Pixels(4, opaque))}});
-  ASSERT_TRUE(decoders::decodeIco(file, {}));
+  ASSERT_TRUE(decodeWhole(decoders::decodeIco, file, {}));
   for (std::size_t n = 0; n < file.size(); ++n)
-    EXPECT_FALSE(decoders::decodeIco(Bytes(file.begin(), file.begin() + n), {})) << n;
+    EXPECT_FALSE(decodeWhole(decoders::decodeIco, Bytes(file.begin(), file.begin() + n), {})) << n;
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 namespace morvane {
 namespace {
 
-using decoders::decodeJpeg;
-
 constexpr std::uint32_t red = 0xFFFF0000, lime = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF,
                         black = 0xFF000000;
 
@@ -23,7 +21,7 @@ using Quadrants = std::array<std::uint32_t, 4>;  // top-left, top-right, bottom-
 const Quadrants stored = {red, lime, blue, white};
 
 Bytes fixture(const std::string& name) {
-  return readFile(std::string(MORVANE_TEST_DATA) + "/jpeg/" + name);
+  return readFile(std::string(MORVANE_TEST_DATA) + "/jpeg/" + name).valueOr({});
 }
 
 // JPEG is lossy: each channel may be off a little, most at quadrant edges.
@@ -33,9 +31,9 @@ bool near(std::uint32_t actual, std::uint32_t expected) {
   return true;
 }
 
-void expectQuadrants(const std::optional<Picture>& picture, int width, int height,
+void expectQuadrants(const PictureResult& picture, int width, int height,
                      const Quadrants& expected) {
-  ASSERT_TRUE(picture.has_value());
+  ASSERT_TRUE(picture);
   ASSERT_EQ(picture->width, width);
   ASSERT_EQ(picture->height, height);
   ASSERT_EQ(picture->pixels.size(), std::size_t(width) * height);
@@ -49,11 +47,12 @@ void expectQuadrants(const std::optional<Picture>& picture, int width, int heigh
 
 TEST(DecodeJpeg, ColourGreyProgressiveAndCmyk) {
   expectQuadrants(decodePicture(fixture("colour.jpg")), 32, 16, stored);
-  expectQuadrants(decodeJpeg(fixture("progressive.jpg"), {}), 32, 16, stored);
+  expectQuadrants(decodeWhole(decoders::decodeJpeg, fixture("progressive.jpg"), {}), 32, 16,
+                  stored);
   // CMYK, stored inverted, made RGB by multiplying by the black.
-  expectQuadrants(decodeJpeg(fixture("cmyk.jpg"), {}), 32, 16, stored);
+  expectQuadrants(decodeWhole(decoders::decodeJpeg, fixture("cmyk.jpg"), {}), 32, 16, stored);
 
-  const std::optional<Picture> grey = decodeJpeg(fixture("grey.jpg"), {});
+  const PictureResult grey = decodeWhole(decoders::decodeJpeg, fixture("grey.jpg"), {});
   expectQuadrants(grey, 32, 16, {black, white, 0xFF808080, 0xFF404040});
   for (std::uint32_t pixel : grey->pixels)
     ASSERT_TRUE((pixel & 0xFF) == (pixel >> 8 & 0xFF) && (pixel & 0xFF) == (pixel >> 16 & 0xFF))
@@ -79,8 +78,10 @@ TEST(DecodeJpeg, ExifOrientationTurnsThePictureUpright) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.orientation);
-    expectQuadrants(decodeJpeg(fixture("orientation" + std::to_string(c.orientation) + ".jpg"), {}),
-                    c.width, c.height, c.expected);
+    expectQuadrants(
+        decodeWhole(decoders::decodeJpeg,
+                    fixture("orientation" + std::to_string(c.orientation) + ".jpg"), {}),
+        c.width, c.height, c.expected);
   }
 }
 
@@ -155,7 +156,7 @@ TEST(DecodeJpeg, OverTheLimitsIsDecodedScaledDown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.limits.maxSide) + " " +
                  std::to_string(c.limits.maxPixels));
-    const std::optional<Picture> picture = decodeJpeg(fixture(c.file), c.limits);
+    const PictureResult picture = decodeWhole(decoders::decodeJpeg, fixture(c.file), c.limits);
     if (c.width == 0)
       EXPECT_FALSE(picture);
     else
@@ -176,9 +177,10 @@ TEST(DecodeJpeg, DamagedFilesGiveNoPicture) {
   // where the first scans alone would give a blurred picture.
   for (const char* file : {"colour.jpg", "progressive.jpg"}) {
     const Bytes whole = fixture(file);
-    ASSERT_TRUE(decodeJpeg(whole, {})) << file;
+    ASSERT_TRUE(decodeWhole(decoders::decodeJpeg, whole, {})) << file;
     for (std::size_t size = 0; size < whole.size(); ++size)
-      EXPECT_FALSE(decodeJpeg(Bytes(whole.begin(), whole.begin() + size), {}))
+      EXPECT_FALSE(
+          decodeWhole(decoders::decodeJpeg, Bytes(whole.begin(), whole.begin() + size), {}))
           << file << " cut at " << size;
   }
 
@@ -187,20 +189,20 @@ TEST(DecodeJpeg, DamagedFilesGiveNoPicture) {
   const std::size_t size = frameSizeOffset(good);
   Bytes noHeight = good;
   noHeight[size] = noHeight[size + 1] = 0;
-  EXPECT_FALSE(decodeJpeg(noHeight, {}));
+  EXPECT_FALSE(decodeWhole(decoders::decodeJpeg, noHeight, {}));
   Bytes tooWide = good;  // past libjpeg's largest side
   tooWide[size + 2] = tooWide[size + 3] = 0xFF;
-  EXPECT_FALSE(decodeJpeg(tooWide, {}));
+  EXPECT_FALSE(decodeWhole(decoders::decodeJpeg, tooWide, {}));
   // A whole file whose pixel data ends at the end marker half-way down the
   // picture, and one claiming far more than its few hundred bytes can hold.
   for (unsigned height : {32u, 65500u}) {
     Bytes taller = good;
     taller[size] = static_cast<std::uint8_t>(height >> 8);
     taller[size + 1] = static_cast<std::uint8_t>(height);
-    EXPECT_FALSE(decodeJpeg(taller, {})) << height;
+    EXPECT_FALSE(decodeWhole(decoders::decodeJpeg, taller, {})) << height;
   }
   Bytes notJpeg = {0xFF, 0xD8, 'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'};
-  EXPECT_FALSE(decodeJpeg(notJpeg, {}));
+  EXPECT_FALSE(decodeWhole(decoders::decodeJpeg, notJpeg, {}));
 }
 
 // Other damage is only warned about: stray bytes between the pixel data
@@ -209,7 +211,8 @@ TEST(DecodeJpeg, StrayBytesBeforeTheEndMarkerAreIgnored) {
   const Bytes good = fixture("colour.jpg");
   Bytes damaged = good;
   damaged.insert(damaged.end() - 2, 24, 0x5A);
-  const std::optional<Picture> picture = decodeJpeg(damaged, {}), original = decodeJpeg(good, {});
+  const PictureResult picture = decodeWhole(decoders::decodeJpeg, damaged, {}),
+                      original = decodeWhole(decoders::decodeJpeg, good, {});
   ASSERT_TRUE(picture);
   ASSERT_TRUE(original);
   EXPECT_EQ(picture->pixels, original->pixels);
@@ -225,11 +228,12 @@ TEST(DecodeJpeg, LongSkippedSegmentsAreSkippedWhole) {
     padded.insert(padded.end(), 65533, 0x5A);
   }
   padded.insert(padded.end(), good.begin() + 2, good.end());
-  const std::optional<Picture> picture = decodeJpeg(padded, {}), original = decodeJpeg(good, {});
+  const PictureResult picture = decodeWhole(decoders::decodeJpeg, padded, {}),
+                      original = decodeWhole(decoders::decodeJpeg, good, {});
   ASSERT_TRUE(picture);
   ASSERT_TRUE(original);
   EXPECT_EQ(picture->pixels, original->pixels);
-  EXPECT_FALSE(decodeJpeg(firstBytes(padded, 2 + 65537 + 40000), {}));
+  EXPECT_FALSE(decodeWhole(decoders::decodeJpeg, firstBytes(padded, 2 + 65537 + 40000), {}));
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST(DecodePcx, BadFilesGiveNoPicture) {
       {"1 bit, 3 planes", Pcx().layout(1, 3).data(Bytes(6, 0)).file()},
       {"8 bits, 4 planes", Pcx().layout(8, 4).data(Bytes(8, 0)).file()},
   };
-  for (const Bad& c : cases) EXPECT_FALSE(decoders::decodePcx(c.file, {})) << c.name;
+  for (const Bad& c : cases) EXPECT_FALSE(decodeWhole(decoders::decodePcx, c.file, {})) << c.name;
 }
 
 // Written by ImageMagick, not by us, with an odd bytes-per-line of 3.

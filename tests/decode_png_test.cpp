@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/endian.h"
 #include "core/files.h"
 #include "core/picture/decoders.h"
+#include "decoder_test_support.h"
 
 namespace morvane {
 namespace {
-
-using decoders::decodePng;
 
 // What the test writes with libpng: every channel sample of every pixel,
 // row-major, at the file's own bit depth.
@@ -98,9 +98,9 @@ png_color_16 rgb(png_uint_16 r, png_uint_16 g, png_uint_16 b) {
 
 const std::vector<png_color> redLimeBlue = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 
-void expectPicture(const std::optional<Picture>& picture, int width, int height,
+void expectPicture(const PictureResult& picture, int width, int height,
                    const std::vector<std::uint32_t>& pixels) {
-  ASSERT_TRUE(picture.has_value());
+  ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, width);
   EXPECT_EQ(picture->height, height);
   EXPECT_EQ(picture->pixels, pixels);
@@ -172,7 +172,8 @@ TEST(DecodePng, EveryColourTypeAndBitDepth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expectPicture(decodePng(writePng(c.recipe), {}), c.recipe.width, 1, c.expected);
+    expectPicture(decodeWhole(decoders::decodePng, writePng(c.recipe), {}), c.recipe.width, 1,
+                  c.expected);
   }
 }
 
@@ -213,12 +214,13 @@ TEST(DecodePng, InterlacedGivesTheSamePixels) {
         expected.push_back(c.expected(x, y));
       }
     recipe.interlaced = true;
-    expectPicture(decodePng(writePng(recipe), {}), c.width, c.height, expected);
+    expectPicture(decodeWhole(decoders::decodePng, writePng(recipe), {}), c.width, c.height,
+                  expected);
   }
 }
 
 Bytes fixture(const std::string& name) {
-  return readFile(std::string(MORVANE_TEST_DATA) + "/png/" + name);
+  return readFile(std::string(MORVANE_TEST_DATA) + "/png/" + name).valueOr({});
 }
 
 // Files from another encoder (ImageMagick, with its gAMA, cHRM and bKGD
@@ -256,8 +258,7 @@ struct Chunk {
 std::vector<Chunk> chunksOf(const Bytes& png) {
   std::vector<Chunk> chunks;
   for (std::size_t offset = 8; offset + 12 <= png.size();) {
-    const std::size_t length = std::size_t{png[offset]} << 24 | png[offset + 1] << 16 |
-                               png[offset + 2] << 8 | png[offset + 3];
+    const std::size_t length = bigEndian32(&png[offset]);
     chunks.push_back({offset, length});
     offset += 12 + length;
   }
@@ -267,10 +268,11 @@ std::vector<Chunk> chunksOf(const Bytes& png) {
 TEST(DecodePng, DamagedFilesGiveNoPicture) {
   const Bytes good = writePng(
       {3, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned>(18, 7), {}, {}, {}, false, "a comment"});
-  ASSERT_TRUE(decodePng(good, {}).has_value());
+  ASSERT_TRUE(decodeWhole(decoders::decodePng, good, {}));
 
   for (std::size_t size = 0; size < good.size(); ++size)
-    EXPECT_FALSE(decodePng(Bytes(good.begin(), good.begin() + size), {})) << "cut at " << size;
+    EXPECT_FALSE(decodeWhole(decoders::decodePng, Bytes(good.begin(), good.begin() + size), {}))
+        << "cut at " << size;
 
   // A bad CRC anywhere, ancillary text chunk included.
   const std::vector<Chunk> chunks = chunksOf(good);
@@ -278,7 +280,8 @@ TEST(DecodePng, DamagedFilesGiveNoPicture) {
   for (const Chunk& chunk : chunks) {
     Bytes bad = good;
     bad[chunk.offset + 8 + chunk.length + 3] ^= 0x01;
-    EXPECT_FALSE(decodePng(bad, {})) << "CRC of the chunk at " << chunk.offset;
+    EXPECT_FALSE(decodeWhole(decoders::decodePng, bad, {}))
+        << "CRC of the chunk at " << chunk.offset;
   }
 
   // Data damaged inside the compressed stream, its CRC made to match.
@@ -288,32 +291,22 @@ TEST(DecodePng, DamagedFilesGiveNoPicture) {
   const uLong crc = crc32(0, &badData[idat.offset + 4], static_cast<uInt>(4 + idat.length));
   for (int i = 0; i < 4; ++i)
     badData[idat.offset + 8 + idat.length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-  EXPECT_FALSE(decodePng(badData, {}));
-}
-
-// A file whose header gives another size (its CRC recomputed), so only the
-// size limits can refuse it before its pixels are allocated.
-Bytes withSize(Bytes png, std::uint32_t width, std::uint32_t height) {
-  for (int i = 0; i < 4; ++i) {
-    png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
-    png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
-  }
-  const uLong crc = crc32(0, &png[12], 17);
-  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-  return png;
+  EXPECT_FALSE(decodeWhole(decoders::decodePng, badData, {}));
 }
 
 TEST(DecodePng, SizeLimits) {
   const Bytes png = writePng({3, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4, 5, 6}});
-  EXPECT_TRUE(decodePng(withSize(png, 3, 2), {}));
-  EXPECT_FALSE(decodePng(withSize(png, 100000, 100000), {}));
-  EXPECT_FALSE(decodePng(withSize(png, 32769, 1), {}));
-  EXPECT_FALSE(decodePng(withSize(png, 32768, 32768), {}));  // sides fit, the pixel count not
-  EXPECT_FALSE(decodePng(withSize(png, 0, 2), {}));
+  EXPECT_TRUE(decodeWhole(decoders::decodePng, decoder_tests::pngWithSize(png, 3, 2), {}));
+  EXPECT_FALSE(
+      decodeWhole(decoders::decodePng, decoder_tests::pngWithSize(png, 100000, 100000), {}));
+  EXPECT_FALSE(decodeWhole(decoders::decodePng, decoder_tests::pngWithSize(png, 32769, 1), {}));
+  EXPECT_FALSE(decodeWhole(decoders::decodePng, decoder_tests::pngWithSize(png, 32768, 32768),
+                           {}));  // sides fit, the pixel count not
+  EXPECT_FALSE(decodeWhole(decoders::decodePng, decoder_tests::pngWithSize(png, 0, 2), {}));
 
-  EXPECT_TRUE(decodePng(png, DecodeLimits{3, 6}));
-  EXPECT_FALSE(decodePng(png, DecodeLimits{3, 5}));
-  EXPECT_FALSE(decodePng(png, DecodeLimits{2, 6}));
+  EXPECT_TRUE(decodeWhole(decoders::decodePng, png, DecodeLimits{3, 6}));
+  EXPECT_FALSE(decodeWhole(decoders::decodePng, png, DecodeLimits{3, 5}));
+  EXPECT_FALSE(decodeWhole(decoders::decodePng, png, DecodeLimits{2, 6}));
 }
 
 }  // namespace

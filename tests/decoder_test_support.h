@@ -1,8 +1,10 @@
 #pragma once
 // Checks shared by the decoder tests: a picture against its expected rows,
-// and truncation (every prefix of a file that ends where its data does).
+// truncation (every prefix of a file that ends where its data does), and
+// the fixtures, read or made.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "core/bytes.h"
 #include "core/files.h"
+#include "core/picture/decoders.h"
 #include "core/picture/picture.h"
 
 namespace morvane::decoder_tests {
@@ -18,7 +21,7 @@ namespace morvane::decoder_tests {
 using Pixels = std::vector<std::uint32_t>;
 using Rows = std::vector<Pixels>;  // top-down, 0xAARRGGBB
 
-inline void expectPicture(const std::optional<Picture>& picture, const Rows& expected,
+inline void expectPicture(const PictureResult& picture, const Rows& expected,
                           const std::string& context) {
   ASSERT_TRUE(picture) << context;
   ASSERT_EQ(picture->height, static_cast<int>(expected.size())) << context;
@@ -30,18 +33,30 @@ inline void expectPicture(const std::optional<Picture>& picture, const Rows& exp
 
 // For a file that ends exactly where its last needed byte is: every shorter
 // prefix is truncated and must give no picture.
-template <typename Decode>
-void expectEveryPrefixFails(Decode decode, const Bytes& file, const std::string& context) {
+inline void expectEveryPrefixFails(decoders::Decoder decoder, const Bytes& file,
+                                   const std::string& context) {
   for (std::size_t n = 0; n < file.size(); ++n)
-    if (decode(firstBytes(file, static_cast<long long>(n)), DecodeLimits{})) {
+    if (decodeWhole(decoder, firstBytes(file, static_cast<long long>(n)), DecodeLimits{})) {
       ADD_FAILURE() << context << ": the first " << n << " of " << file.size()
                     << " bytes gave a picture";
       return;
     }
 }
 
+// A PNG file whose header gives another size, its CRC made to match, so
+// that only the size limits can refuse it before its pixels are allocated.
+inline Bytes pngWithSize(Bytes png, std::uint32_t width, std::uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  const uLong crc = crc32(0, &png[12], 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  return png;
+}
+
 inline Bytes fixture(const std::string& name) {
-  return readFile(std::string(MORVANE_TEST_DATA) + "/" + name);
+  return readFile(std::string(MORVANE_TEST_DATA) + "/" + name).valueOr({});
 }
 
 // The six colours of the ImageMagick fixtures (tests/data/make_fixtures.sh):

@@ -62,7 +62,7 @@ TEST_F(EditorCommitTest, SavedIconDiffersOnlyInThePaintedPixel) {
   dialogs.fileAnswers = {saved};
   QTest::mouseClick(mainUi.保存, Qt::LeftButton);
 
-  const Bytes file = readFile(saved.toStdString());
+  const Bytes file = readFile(saved.toStdString()).valueOr({});
   ASSERT_EQ(file.size(), converted.size());
   // Colour bytes 363 to 365 and mask byte 855 (1-based).
   EXPECT_EQ(differingOffsets(converted, file), (std::vector<std::size_t>{362, 363, 364, 854}));
@@ -202,7 +202,7 @@ TEST_F(EditorCommitTest, OtherReadersShowTheEditedPixels) {
     expectPixels(QImage(thumbnail), true);
   }
 
-  const std::vector<QImage> qtImages = readIcon(readFile(saved.toStdString()));
+  const std::vector<QImage> qtImages = readIcon(readFile(saved.toStdString()).valueOr({}));
   ASSERT_EQ(qtImages.size(), 1u);
   SCOPED_TRACE("QImageReader");
   expectPixels(qtImages[0], false);

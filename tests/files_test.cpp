@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <system_error>
 #include <vector>
 
 #ifndef _WIN32
@@ -51,6 +52,15 @@ class Files : public ::testing::Test {
   fs::path folder_;
 };
 
+// The file's bytes, or none (and a failure) when it cannot be read.
+Bytes contents(const std::string& name) {
+  Result<Bytes, FileError> read = readFile(name);
+  EXPECT_TRUE(read) << name << ": " << (read ? "" : read.error().reason);
+  return std::move(read).valueOr({});
+}
+
+std::string systemText(int error) { return std::generic_category().message(error); }
+
 Bytes sample(std::size_t n) {
   Bytes b(n);
   for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
@@ -61,22 +71,56 @@ TEST_F(Files, RoundTripCreatesAndReplaces) {
   const std::string name = at("图标.ico");  // UTF-8 names
   for (const Bytes& bytes : {sample(894), Bytes{}, sample(200000), sample(3)}) {
     ASSERT_TRUE(writeFile(name, bytes)) << bytes.size();
-    EXPECT_EQ(readFile(name), bytes) << bytes.size();
+    EXPECT_EQ(contents(name), bytes) << bytes.size();
   }
   EXPECT_EQ(names(), std::vector<std::string>{"图标.ico"});
 }
 
-TEST_F(Files, UnreadableGivesAnEmptyArray) {
+// Refused before a byte is read, with the reason; the reader then gives
+// nothing.
+TEST_F(Files, UnreadableSaysWhy) {
   fs::create_directory(folder_ / "folder");
-  for (const std::string& name : {std::string(), at("missing.bmp"), at("folder"),
-                                  at("missing/a.bmp")}) {
-    EXPECT_TRUE(readFile(name).empty()) << name;
-    FileReader file(name);
-    std::uint8_t byte = 0;
-    EXPECT_TRUE(file.failed()) << name;
-    EXPECT_EQ(file.read(&byte, 1), 0u) << name;
+  using Kind = FileError::Kind;
+  struct Case {
+    std::string name;
+    Kind kind;
+    std::string reason;
+  };
+  std::vector<Case> cases = {{std::string(), Kind::system, systemText(ENOENT)},
+                             {at("missing.bmp"), Kind::system, systemText(ENOENT)},
+                             {at("missing/a.bmp"), Kind::system, systemText(ENOENT)},
+                             {at("folder"), Kind::folder, ""}};
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+  cases.push_back({at("pipe"), Kind::notAFile, ""});
+  make(at("locked.bmp"), sample(10));
+  fs::permissions(at("locked.bmp"), fs::perms::none);
+  // Whoever may read every file reads this one too.
+  if (::access(at("locked.bmp").c_str(), R_OK) != 0)
+    cases.push_back({at("locked.bmp"), Kind::system, systemText(EACCES)});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<Bytes, FileError> read = readFile(c.name);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, c.kind);
+    EXPECT_EQ(read.error().reason, c.reason);
+    FileReader file(c.name);
+    ASSERT_TRUE(file.error());
+    EXPECT_EQ(file.error()->kind, c.kind);
+    EXPECT_TRUE(file.next(1).empty());
   }
 }
+
+#ifdef __linux__
+// Opened, then refused by the system at the first read.
+TEST_F(Files, AReadErrorSaysWhy) {
+  const Result<Bytes, FileError> read = readFile("/proc/self/mem");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().kind, FileError::Kind::system);
+  EXPECT_EQ(read.error().reason, systemText(EIO));
+}
+#endif
 
 // Pulled in pulls of any size, the bytes come in order, fewer than asked
 // only at the end, and then none.
@@ -88,28 +132,38 @@ TEST_F(Files, PulledTheFileComesWhole) {
                            bytes.size(), bytes.size() + 1}) {
     FileReader file(name);
     Bytes got;
-    std::vector<std::uint8_t> buffer(pull);
-    std::size_t n = 0;
-    do {
-      n = file.read(buffer.data(), pull);
-      got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-    } while (n == pull);
+    for (ByteView piece = file.next(pull); !piece.empty(); piece = file.next(pull)) {
+      EXPECT_LE(piece.size(), pull);
+      got.insert(got.end(), piece.begin(), piece.end());
+    }
     EXPECT_EQ(got, bytes) << pull;
-    EXPECT_EQ(file.read(buffer.data(), pull), 0u) << pull;
-    EXPECT_FALSE(file.failed()) << pull;
+    EXPECT_TRUE(file.next(pull).empty()) << pull;
+    EXPECT_FALSE(file.error()) << pull;
   }
 }
 
 TEST_F(Files, FailedWritesReturnFalseAndLeaveNoTrace) {
   make(at("file"), sample(10));
   fs::create_directory(folder_ / "folder");
-  for (const std::string& name : {std::string(), at("missing/a.ico"), at("folder"),
-                                  at("file/a.ico")}) {
-    EXPECT_FALSE(writeFile(name, sample(5))) << name;
+  using Kind = FileError::Kind;
+  struct Case {
+    std::string name;
+    Kind kind;
+    std::string reason;
+  };
+  const Case cases[] = {{std::string(), Kind::system, systemText(ENOENT)},
+                        {at("missing/a.ico"), Kind::system, systemText(ENOENT)},
+                        {at("folder"), Kind::folder, ""},
+                        {at("file/a.ico"), Kind::system, systemText(ENOTDIR)}};
+  for (const Case& c : cases) {
+    const Status<FileError> written = writeFile(c.name, sample(5));
+    ASSERT_FALSE(written) << c.name;
+    EXPECT_EQ(written.error().kind, c.kind) << c.name;
+    EXPECT_EQ(written.error().reason, c.reason) << c.name;
   }
   EXPECT_EQ(names(), (std::vector<std::string>{"file", "folder"}));
   EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
-  EXPECT_EQ(readFile(at("file")), sample(10));
+  EXPECT_EQ(contents(at("file")), sample(10));
 }
 
 #ifndef _WIN32
@@ -118,21 +172,22 @@ TEST_F(Files, ReadRefusesFilesOverTheLimit) {
   const std::string name = at("big.bmp");
   make(name, {'B', 'M'});
   fs::resize_file(name, maxReadFileSize + 1);
-  EXPECT_TRUE(readFile(name).empty());
+  const Result<Bytes, FileError> large = readFile(name);
+  ASSERT_FALSE(large);
+  EXPECT_EQ(large.error().kind, FileError::Kind::tooLarge);
+  EXPECT_EQ(large.error().size, maxReadFileSize + 1);
   fs::resize_file(name, 4);
-  EXPECT_EQ(readFile(name), (Bytes{'B', 'M', 0, 0}));
+  EXPECT_EQ(contents(name), (Bytes{'B', 'M', 0, 0}));
 
   // Grown past the limit while it is read: refused as soon as it is past.
   FileReader file(name);
-  std::vector<std::uint8_t> buffer(std::size_t{8} << 20);
-  ASSERT_EQ(file.read(buffer.data(), 2), 2u);
+  ASSERT_EQ(file.next(2).size(), 2u);
   fs::resize_file(name, maxReadFileSize + 1);
   std::uint64_t total = 2;
-  for (std::size_t n = buffer.size(); n == buffer.size();) {
-    n = file.read(buffer.data(), buffer.size());
-    total += n;
-  }
-  EXPECT_TRUE(file.failed());
+  for (ByteView piece = file.next(SIZE_MAX); !piece.empty(); piece = file.next(SIZE_MAX))
+    total += piece.size();
+  ASSERT_TRUE(file.error());
+  EXPECT_EQ(file.error()->kind, FileError::Kind::tooLarge);
   EXPECT_LE(total, maxReadFileSize);
 }
 
@@ -148,13 +203,14 @@ TEST_F(Files, WriteErrorLeavesTheExistingFileAsItWas) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    _exit(writeFile(name, sample(4150)) ? 1 : 0);
+    const Status<FileError> written = writeFile(name, sample(4150));
+    _exit(written ? 1 : written.error().reason == systemText(EFBIG) ? 0 : 3);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: no limit";
-  EXPECT_EQ(readFile(name), original);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: no limit, 3: another reason";
+  EXPECT_EQ(contents(name), original);
   EXPECT_EQ(names(), std::vector<std::string>{"keep.ico"});
 }
 
@@ -168,7 +224,7 @@ TEST_F(Files, PermissionsAreKeptOrComeFromTheUmask) {
   for (mode_t mask : {mode_t{022}, mode_t{077}}) {
     const mode_t old = ::umask(mask);
     const std::string fresh = at("new" + std::to_string(mask) + ".ico");
-    const bool written = writeFile(fresh, sample(8));
+    const bool written = writeFile(fresh, sample(8)).ok();
     ::umask(old);
     ASSERT_TRUE(written);
     EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0666 & ~mask)) << mask;

@@ -26,7 +26,7 @@ Bytes blockOf(int n) {
 // The decoded icon matches colourAt everywhere but at (x, y), which is
 // `there` (0xAARRGGBB).
 ::testing::AssertionResult changedOnlyAt(const Bytes& file, int n, int x, int y, std::uint32_t there) {
-  const std::optional<Picture> picture = decodePicture(file);
+  const PictureResult picture = decodePicture(file);
   if (!picture || picture->width != n || picture->height != n)
     return ::testing::AssertionFailure() << "not an " << n << "x" << n << " icon";
   for (int py = 0; py < n; ++py)

@@ -14,7 +14,9 @@ inline std::string picturePath(const std::string& name) {
   return std::string(MORVANE_TEST_DATA) + "/pictures/" + name;
 }
 
-inline Bytes pictureBytes(const std::string& name) { return readFile(picturePath(name)); }
+inline Bytes pictureBytes(const std::string& name) {
+  return readFile(picturePath(name)).valueOr({});
+}
 
 // Icons made from the fixture pictures once, before the code that makes
 // them was last rearranged; morvane-convert must still write them.

@@ -85,7 +85,7 @@ TEST(Intake, SingleSizeOpensOneDialog) {
     EXPECT_EQ(shown.kind, FileDialogKind::Open);
     EXPECT_EQ(shown.defaultExtension, QString());
     EXPECT_EQ(w.ui.图片框1->picture(),
-              c.answer ? readFile(c.answer->toStdString()) : placeholder);
+              c.answer ? readFile(c.answer->toStdString()).valueOr({}) : placeholder);
     EXPECT_TRUE(w.ui.位图画板2->backgroundPicture().empty());
   }
 }

@@ -13,7 +13,7 @@
 namespace morvane::testing {
 namespace {
 
-Bytes fileBytes(const QString& path) { return readFile(path.toStdString()); }
+Bytes fileBytes(const QString& path) { return readFile(path.toStdString()).valueOr({}); }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);

@@ -15,6 +15,7 @@
 #include "icon/conversion.h"
 #include "core/files.h"
 #include "core/picture/decoders.h"
+#include "core/picture/picture_formats.h"
 #include "core/surface.h"
 
 namespace morvane {
@@ -23,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Bytes stretchFixture(const std::string& name) {
-  return readFile(std::string(MORVANE_TEST_DATA) + "/stretch/" + name);
+  return readFile(std::string(MORVANE_TEST_DATA) + "/stretch/" + name).valueOr({});
 }
 
 // The full decode, stretched to `size` by the reducer over its rows.
@@ -63,10 +64,10 @@ TEST(StretchedDecode, GivesTheSumsOfTheFullDecodeStretched) {
       name.replace(name.find('%'), 1, size);
       SCOPED_TRACE(name);
       const Bytes bytes = stretchFixture(name);
-      const std::optional<Picture> full = decodePicture(bytes);
+      const PictureResult full = decodePicture(bytes);
       ASSERT_TRUE(full);
       // Every size at once, from one decode.
-      const std::optional<StretchedPicture> stretched = decodeStretched(bytes, drawingSizes);
+      const StretchedResult stretched = decodeStretched(bytes, drawingSizes);
       ASSERT_TRUE(stretched);
       EXPECT_EQ(stretched->full.width, full->width);
       EXPECT_EQ(stretched->full.height, full->height);
@@ -82,7 +83,7 @@ TEST(StretchedDecode, JpegAtOrAboveItsOwnSizeIsTheFullDecode) {
   for (const char* name : {"photo_64x48.jpg", "photo_61x43.jpg"}) {
     SCOPED_TRACE(name);
     const Bytes bytes = stretchFixture(name);
-    const std::optional<Picture> full = decodePicture(bytes);
+    const PictureResult full = decodePicture(bytes);
     ASSERT_TRUE(full);
     const std::vector<PictureSize> sizes = {{full->width, full->height}, {120, 120}, {61, 300}};
     const auto stretched = decodeStretched(bytes, sizes);
@@ -133,7 +134,9 @@ TEST(StretchedDecode, JpegScalesToTheSmallestEighthsStillAsLargeAsWanted) {
     SCOPED_TRACE(std::string(c.name) + " wanted " + std::to_string(c.wanted.width) + "x" +
                  std::to_string(c.wanted.height));
     SizeProbe probe(c.wanted);
-    ASSERT_TRUE(decoders::decodeJpegRows(stretchFixture(c.name), {}, probe));
+    const Bytes jpeg = stretchFixture(c.name);
+    MemorySource source(jpeg);
+    ASSERT_TRUE(decoders::decodeJpeg(source, {}, probe));
     EXPECT_EQ(probe.full_.width, 480);
     EXPECT_EQ(probe.full_.height, 320);
     EXPECT_EQ(probe.delivered_.width, c.delivered.width);
@@ -146,7 +149,7 @@ TEST(StretchedDecode, JpegScaledInTheCodecStaysWithinALevelOfTheFullDecode) {
   for (const char* name : {"photo_480x320.jpg", "progressive_480x320.jpg", "turned_480x320.jpg",
                            "photo_61x43.jpg"}) {
     const Bytes bytes = stretchFixture(name);
-    const std::optional<Picture> full = decodePicture(bytes);
+    const PictureResult full = decodePicture(bytes);
     ASSERT_TRUE(full);
     // Down to 1/8 in the codec, the icon sizes, the preview box, squeezes.
     const std::vector<PictureSize> sizes = {{8, 8}, {16, 16}, {32, 32}, {118, 118}, {120, 60}, {100, 20}};
@@ -191,35 +194,48 @@ TEST(StretchedDecode, DamagedFilesGiveNoneThoughRowsCameFirst) {
   EXPECT_FALSE(decodeStretched(Bytes{}, {{16, 16}}));
 }
 
+// Bytes that come at most `piece` at a time, as a file's may.
+class PieceSource final : public ByteSource {
+ public:
+  PieceSource(ByteView bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+  ByteView next(std::size_t most) override {
+    const ByteView given = bytes_.first(std::min({most, piece_, bytes_.size()}));
+    bytes_ = bytes_.subspan(given.size());
+    return given;
+  }
+
+ private:
+  ByteView bytes_;
+  std::size_t piece_;
+};
+
 TEST(StretchedDecode, FilesInPiecesOfAnySizeAreTheFilesWhole) {
   for (const std::string name :
        {"stretch/rgba_61x43.png", "stretch/interlaced_64x48.png", "stretch/rgb_64x48.png",
         "stretch/rgb_61x43.bmp", "stretch/rle8_61x43.bmp", "bmp/six_4.bmp", "bmp/six_565.bmp",
-        "bmp/six_v5_32.bmp"}) {
+        "bmp/six_v5_32.bmp", "stretch/photo_61x43.jpg", "stretch/offset_61x43.gif",
+        "stretch/alpha_61x43.ico", "stretch/rgb_61x43.pcx"}) {
     SCOPED_TRACE(name);
-    const Bytes bytes = readFile(std::string(MORVANE_TEST_DATA) + "/" + name);
-    const std::optional<Picture> whole = decodePicture(bytes);
+    const Bytes bytes = readFile(std::string(MORVANE_TEST_DATA) + "/" + name).valueOr({});
+    const PictureResult whole = decodePicture(bytes);
     ASSERT_TRUE(whole);
     for (std::size_t piece : {1u, 7u, 100u, 4096u}) {
       PictureSink sink({});
-      const auto pieces = decoders::pieceDecoderFor(bytes, {}, sink);
-      ASSERT_TRUE(pieces);
-      bool pushed = true;
-      for (std::size_t at = 0; pushed && at < bytes.size(); at += piece)
-        pushed = pieces->push(bytes.data() + at, std::min(piece, bytes.size() - at));
-      ASSERT_TRUE(pushed && pieces->finish()) << piece;
+      PieceSource source(bytes, piece);
+      ASSERT_TRUE(decodePictureRows(source, {}, sink)) << piece;
       EXPECT_EQ(sink.picture.pixels, whole->pixels) << piece;
     }
-    // Cut short anywhere, even by the last byte: no picture.
-    for (std::size_t cut : {bytes.size() - 1, bytes.size() / 2, std::size_t{20}}) {
+    // Cut short anywhere, even by the last byte (but for a GIF's trailer,
+    // which is not needed): cut short.
+    const bool gif = name.ends_with(".gif");
+    for (std::size_t cut : {bytes.size() - (gif ? 2 : 1), bytes.size() / 2, std::size_t{20}}) {
       PictureSink sink({});
-      const auto pieces = decoders::pieceDecoderFor(bytes, {}, sink);
-      EXPECT_FALSE(pieces->push(bytes.data(), cut) && pieces->finish()) << cut;
+      PieceSource source(ByteView(bytes).first(cut), 7);
+      const DecodeStatus decoded = decodePictureRows(source, {}, sink);
+      ASSERT_FALSE(decoded) << cut;
+      EXPECT_EQ(decoded.error().kind, PictureError::Kind::truncated) << cut;
     }
   }
-  const Bytes gif = stretchFixture("offset_61x43.gif");
-  PictureSink sink({});
-  EXPECT_FALSE(decoders::pieceDecoderFor(gif, {}, sink)) << "GIF is pulled, not pushed";
 }
 
 TEST(StretchedDecode, FilesDecodeAsTheirBytesDo) {
@@ -241,41 +257,47 @@ TEST(StretchedDecode, FilesDecodeAsTheirBytesDo) {
       const Bytes cut = firstBytes(bytes, static_cast<long long>(size));
       const std::string file = (folder / name).string();
       ASSERT_TRUE(writeFile(file, cut));
-      bool unreadable = true;
-      const auto fromFile = decodeStretchedFile(file, sizes, &unreadable);
+      const auto fromFile = decodeStretchedFile(file, sizes);
       const auto fromBytes = decodeStretched(cut, sizes);
-      EXPECT_FALSE(unreadable);
       if (size == bytes.size()) {
         ASSERT_TRUE(fromBytes);
       }
-      ASSERT_EQ(fromFile.has_value(), fromBytes.has_value());
+      ASSERT_EQ(fromFile.ok(), fromBytes.ok());
+      if (!fromFile) {
+        EXPECT_EQ(fromFile.error().kind, fromBytes.error().kind);
+        EXPECT_EQ(fromFile.error().format, fromBytes.error().format);
+      }
       for (std::size_t i = 0; fromFile && i < sizes.size(); ++i)
         EXPECT_TRUE(sameSums(fromFile->drawings[i], fromBytes->drawings[i]));
     }
   }
-  // What cannot be read, and what can be read but not decoded: an empty
-  // file reads as nothing, as readFile gives it.
+  // What cannot be read, and what can be read but not decoded.
   const std::string empty = (folder / "empty.gif").string();
   const std::string notGif = (folder / "not.gif").string();
   const std::string notJpeg = (folder / "not.jpg").string();
   ASSERT_TRUE(writeFile(empty, {}));
   ASSERT_TRUE(writeFile(notGif, {'G', 'I', 'F', '8', '9', 'a', 'n', 'o', 't', ' ', 'a', ' ', 'G', 'I', 'F'}));
   ASSERT_TRUE(writeFile(notJpeg, {0xFF, 0xD8, 'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'}));
+  using Kind = PictureError::Kind;
   struct Case {
     std::string name;
-    bool unreadable;
+    Kind kind;
+    std::string_view format;
   };
-  const Case cases[] = {{"", true},
-                        {std::string(MORVANE_TEST_DATA) + "/stretch/missing.png", true},
-                        {std::string(MORVANE_TEST_DATA) + "/stretch", true},
-                        {empty, true},
-                        {std::string(MORVANE_TEST_DATA) + "/stretch/make_stretch_fixtures.sh", false},
-                        {notGif, false},
-                        {notJpeg, false}};
+  const Case cases[] = {
+      {"", Kind::unreadable, ""},
+      {std::string(MORVANE_TEST_DATA) + "/stretch/missing.png", Kind::unreadable, ""},
+      {std::string(MORVANE_TEST_DATA) + "/stretch", Kind::unreadable, ""},
+      {empty, Kind::truncated, ""},
+      {std::string(MORVANE_TEST_DATA) + "/stretch/make_stretch_fixtures.sh", Kind::unsupported, ""},
+      // Its screen would be 28526x8308 ("no" by "t ").
+      {notGif, Kind::overLimits, "GIF"},
+      {notJpeg, Kind::truncated, "JPEG"}};
   for (const Case& c : cases) {
-    bool unreadable = !c.unreadable;
-    EXPECT_FALSE(decodeStretchedFile(c.name, sizes, &unreadable)) << c.name;
-    EXPECT_EQ(unreadable, c.unreadable) << c.name;
+    const auto decoded = decodeStretchedFile(c.name, sizes);
+    ASSERT_FALSE(decoded) << c.name;
+    EXPECT_EQ(decoded.error().kind, c.kind) << c.name;
+    EXPECT_EQ(decoded.error().format, c.format) << c.name;
   }
   fs::remove_all(folder);
 }
@@ -290,7 +312,7 @@ Surface paintedCanvas(int width, int height) {
 
 TEST(StretchedDecode, DrawsAsDrawPictureDoesWhereverItLands) {
   const Bytes gif = stretchFixture("offset_61x43.gif");
-  const std::optional<Picture> full = decodePicture(gif);
+  const PictureResult full = decodePicture(gif);
   ASSERT_TRUE(full);
   struct Case {
     int left, top, width, height;
@@ -315,7 +337,7 @@ TEST(StretchedDecode, DrawsAsDrawPictureDoesWhereverItLands) {
 
 TEST(StretchedDecode, BackgroundPicturesArePlacedAsTheFullDecodeDrawn) {
   const Bytes ico = stretchFixture("alpha_61x43.ico");
-  const std::optional<Picture> full = decodePicture(ico);
+  const PictureResult full = decodePicture(ico);
   ASSERT_TRUE(full);
   struct Case {
     BackgroundPlacement placement;

@@ -2,30 +2,86 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <limits>
 
 namespace morvane {
+namespace {
+constexpr std::size_t asMuchAsThereIs = std::numeric_limits<std::size_t>::max();
+}  // namespace
 
-std::size_t MemorySource::read(std::uint8_t* buffer, std::size_t size) {
-  const std::size_t n = std::min(size, bytes_.size() - offset_);
-  if (n > 0) std::memcpy(buffer, bytes_.data() + offset_, n);
-  offset_ += n;
-  return n;
+ByteView MemorySource::next(std::size_t most) {
+  const ByteView piece = bytes_.first(std::min(most, bytes_.size()));
+  bytes_ = bytes_.subspan(piece.size());
+  return piece;
 }
 
-std::size_t ReplayedSource::read(std::uint8_t* buffer, std::size_t size) {
-  const std::size_t n = first_.read(buffer, size);
-  return n < size ? n + rest_.read(buffer + n, size - n) : n;
+std::optional<ByteView> MemorySource::allHeld() { return next(asMuchAsThereIs); }
+
+ByteView ReplayedSource::next(std::size_t most) {
+  if (first_.empty()) return rest_.next(most);
+  const ByteView piece = first_.first(std::min(most, first_.size()));
+  first_ = first_.subspan(piece.size());
+  return piece;
 }
 
-bool readPieces(ByteSource& source,
-                const std::function<bool(const std::uint8_t* data, std::size_t size)>& take) {
-  std::vector<std::uint8_t> buffer(256 * 1024);
-  for (;;) {
-    const std::size_t n = source.read(buffer.data(), buffer.size());
-    if (n > 0 && !take(buffer.data(), n)) return false;
-    if (n < buffer.size()) return true;
+std::size_t readInto(ByteSource& source, std::uint8_t* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ByteView piece = source.next(size - done);
+    if (piece.empty()) break;
+    std::memcpy(buffer + done, piece.data(), piece.size());
+    done += piece.size();
   }
+  return done;
+}
+
+bool readPieces(ByteSource& source, const std::function<bool(ByteView piece)>& take) {
+  for (ByteView piece = source.next(asMuchAsThereIs); !piece.empty();
+       piece = source.next(asMuchAsThereIs))
+    if (!take(piece)) return false;
+  return true;
+}
+
+const std::uint8_t* SourceReader::take(std::size_t count) {
+  static constexpr std::uint8_t nothing = 0;
+  if (count == 0) return &nothing;
+  if (piece_.size() >= count) {
+    const std::uint8_t* bytes = piece_.data();
+    piece_ = piece_.subspan(count);
+    return bytes;
+  }
+  gathered_.assign(piece_.begin(), piece_.end());
+  piece_ = {};
+  while (gathered_.size() < count) {
+    const ByteView more = source_.next(asMuchAsThereIs);
+    if (more.empty()) {
+      ended_ = true;
+      return nullptr;
+    }
+    const std::size_t used = std::min(more.size(), count - gathered_.size());
+    gathered_.insert(gathered_.end(), more.begin(),
+                     more.begin() + static_cast<std::ptrdiff_t>(used));
+    piece_ = more.subspan(used);
+  }
+  return gathered_.data();
+}
+
+std::optional<std::uint8_t> SourceReader::u8() {
+  const std::uint8_t* byte = take(1);
+  if (byte == nullptr) return std::nullopt;
+  return *byte;
+}
+
+ByteView SourceReader::rest() {
+  if (piece_.empty())
+    if (const std::optional<ByteView> all = source_.allHeld()) return *all;
+  gathered_.assign(piece_.begin(), piece_.end());
+  piece_ = {};
+  readPieces(source_, [this](ByteView more) {
+    gathered_.insert(gathered_.end(), more.begin(), more.end());
+    return true;
+  });
+  return gathered_;
 }
 
 }  // namespace morvane

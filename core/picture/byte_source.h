@@ -1,48 +1,78 @@
 #pragma once
 // Bytes pulled as a decoder needs them, from memory or from a file being
-// read, so a decoder that pulls (giflib, libjpeg) need not have the file
-// whole.
+// read: the one way every decoder takes its input, so that none needs the
+// file whole and each reads no further than it has to.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
-#include "core/picture/row_sink.h"
+#include "core/bytes.h"
 
 namespace morvane {
 
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Up to `size` bytes into `buffer`, and how many came: fewer only at the
-  // end of the data (a source that failed has ended).
-  virtual std::size_t read(std::uint8_t* buffer, std::size_t size) = 0;
+  // The next bytes, at least one and at most `most`, in place: they stay
+  // as they are until the next call. None only at the end of the data (a
+  // source that failed has ended).
+  virtual ByteView next(std::size_t most) = 0;
+  // Every byte left, taken at once, where the source holds them in memory
+  // already; nothing (and nothing taken) where they would have to be read.
+  virtual std::optional<ByteView> allHeld() { return std::nullopt; }
 };
 
 class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(ByteView bytes) : bytes_(bytes) {}
-  std::size_t read(std::uint8_t* buffer, std::size_t size) override;
+  ByteView next(std::size_t most) override;
+  std::optional<ByteView> allHeld() override;
 
  private:
   ByteView bytes_;
-  std::size_t offset_ = 0;
 };
 
 // Bytes already read (to tell the format by), then the rest from `rest`.
 class ReplayedSource final : public ByteSource {
  public:
   ReplayedSource(ByteView first, ByteSource& rest) : first_(first), rest_(rest) {}
-  std::size_t read(std::uint8_t* buffer, std::size_t size) override;
+  ByteView next(std::size_t most) override;
 
  private:
-  MemorySource first_;
+  ByteView first_;
   ByteSource& rest_;
 };
 
-// Every byte left in the source, handed to `take` a piece at a time as it
-// is read; false as soon as `take` returns false (nothing more is read).
-bool readPieces(ByteSource& source,
-                const std::function<bool(const std::uint8_t* data, std::size_t size)>& take);
+// Up to `size` bytes copied into `buffer`, and how many came: fewer only at
+// the end of the data.
+std::size_t readInto(ByteSource& source, std::uint8_t* buffer, std::size_t size);
+
+// Every byte left, handed to `take` a piece at a time as it is read; false
+// as soon as `take` returns false (nothing more is read).
+bool readPieces(ByteSource& source, const std::function<bool(ByteView piece)>& take);
+
+// A source read in the pieces a decoder parses: each as long as asked, in
+// place where the source holds it so, gathered where it comes split.
+class SourceReader {
+ public:
+  explicit SourceReader(ByteSource& source) : source_(source) {}
+
+  // The next `count` bytes, valid until the next call; null where the data
+  // ends first.
+  const std::uint8_t* take(std::size_t count);
+  std::optional<std::uint8_t> u8();
+  // Every byte left.
+  ByteView rest();
+  // A take has come short: the data ended.
+  bool ended() const { return ended_; }
+
+ private:
+  ByteSource& source_;
+  ByteView piece_;  // what the source gave and no take has used yet
+  Bytes gathered_;  // a take that came in several pieces
+  bool ended_ = false;
+};
 
 }  // namespace morvane

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <bit>
 
+#include "core/endian.h"
+
 namespace morvane::dib {
 namespace {
 
-constexpr std::uint32_t opaque = 0xFF000000;
+constexpr std::uint32_t coreHeaderSize = 12;
+constexpr std::uint32_t infoHeaderSize = 40;
 
 bool knownHeaderSize(std::uint32_t size) {
-  return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+  return size == coreHeaderSize || size == infoHeaderSize || size == 52 || size == 56 ||
+         size == 108 || size == 124;
 }
 
 bool knownBitDepth(int bits) {
@@ -49,6 +53,93 @@ void defaultMasks(Format& format) {
     readMasks(format, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
 }
 
+// What the header holds beyond the Format itself.
+struct HeaderRest {
+  std::uint32_t coloursUsed = 0;
+  std::size_t entrySize = 4;    // bytes per palette entry
+  std::uint32_t masks[4] = {};  // red, green, blue, alpha: as far as the header has them
+};
+
+// The core header: unsigned 16-bit sizes, always bottom-up, 3-byte
+// palette entries, no compression.
+void readCoreHeader(ByteReader& header, Format& format, HeaderRest& rest) {
+  format.width = *header.u16();
+  format.height = *header.u16();
+  header.skip(2);  // planes
+  format.bitsPerPixel = *header.u16();
+  rest.entrySize = 3;
+}
+
+// The 40-byte header and its longer successors, which add the masks.
+DecodeStatus readInfoHeader(ByteReader& header, Format& format, HeaderRest& rest) {
+  format.width = *header.i32();
+  // Height is signed: negative means top-down. Widened before negating so
+  // that INT32_MIN stays representable.
+  const std::int64_t height = *header.i32();
+  format.topDown = height < 0;
+  format.height = height < 0 ? -height : height;
+  header.skip(2);  // planes
+  format.bitsPerPixel = *header.u16();
+  const std::uint32_t compression = *header.u32();
+  // 4 and 5 hold a whole JPEG or PNG file; 6 is a Windows CE variant.
+  if (compression > 3) return PictureError::unsupported();
+  format.compression = static_cast<Compression>(compression);
+  header.skip(12);  // image size and resolutions
+  rest.coloursUsed = *header.u32();
+  header.skip(4);  // colours important
+  for (int i = 0; i < 4 && header.remaining() >= 4; ++i) rest.masks[i] = *header.u32();
+  return Done{};
+}
+
+// The compression fits the bit depth, and the masks are readable.
+DecodeStatus readCompression(ByteReader& reader, std::uint32_t headerSize, Format& format,
+                             HeaderRest& rest) {
+  switch (format.compression) {
+    case Compression::rgb: defaultMasks(format); break;
+    case Compression::rle8:
+    case Compression::rle4:
+      if (format.bitsPerPixel != (format.compression == Compression::rle8 ? 8 : 4) ||
+          format.topDown)
+        return PictureError::damaged();
+      break;
+    case Compression::bitFields:
+      if (format.bitsPerPixel != 16 && format.bitsPerPixel != 32) return PictureError::damaged();
+      // A 40-byte header keeps its three masks just after it.
+      if (headerSize == infoHeaderSize)
+        for (int i = 0; i < 3; ++i) {
+          const auto m = reader.u32();
+          if (!m) return PictureError::damaged();
+          rest.masks[i] = *m;
+        }
+      if (!readMasks(format, rest.masks[0], rest.masks[1], rest.masks[2], rest.masks[3]))
+        return PictureError::damaged();
+      break;
+  }
+  return Done{};
+}
+
+// The table holds coloursUsed entries (all the bit depth allows when 0); a
+// 16-, 24- or 32-bit bitmap may carry one too, which is skipped.
+DecodeStatus readPalette(ByteReader& reader, std::size_t paletteEnd, const HeaderRest& rest,
+                         Format& format) {
+  if (paletteEnd < reader.offset()) return PictureError::damaged();
+  const bool indexed = format.bitsPerPixel <= 8;
+  const std::uint64_t depthEntries = indexed ? std::uint64_t{1} << format.bitsPerPixel : 0;
+  std::uint64_t tableBytes = (rest.coloursUsed ? rest.coloursUsed : depthEntries) * rest.entrySize;
+  const std::uint64_t room = paletteEnd - reader.offset();
+  if (tableBytes > room) tableBytes = room / rest.entrySize * rest.entrySize;
+  if (tableBytes > reader.remaining()) return PictureError::damaged();
+  const std::uint8_t* table = reader.take(static_cast<std::size_t>(tableBytes));
+  if (indexed) {
+    const std::uint64_t entries = std::min(tableBytes / rest.entrySize, depthEntries);
+    for (std::uint64_t i = 0; i < entries; ++i) {
+      const std::uint8_t* e = table + i * rest.entrySize;  // blue, green, red(, reserved)
+      format.palette.push_back(opaquePixel(e[2], e[1], e[0]));
+    }
+  }
+  return Done{};
+}
+
 // v scaled from 0..mask>>shift to 0..255, rounded.
 std::uint32_t channel(std::uint32_t pixel, const ChannelMask& c) {
   const std::uint64_t max = c.mask >> c.shift;
@@ -72,107 +163,20 @@ class Pixels {
   }
 
   std::uint32_t masked(std::uint32_t pixel, Alpha alpha) const {
-    const std::uint32_t a = alpha == Alpha::fromPixels && format_.alpha.mask
-                                ? channel(pixel, format_.alpha) << 24
-                                : opaque;
-    return a | channel(pixel, format_.red) << 16 | channel(pixel, format_.green) << 8 |
-           channel(pixel, format_.blue);
+    const std::uint32_t a =
+        alpha == Alpha::fromPixels && format_.alpha.mask ? channel(pixel, format_.alpha) : 255;
+    return argbPixel(a, channel(pixel, format_.red), channel(pixel, format_.green),
+                     channel(pixel, format_.blue));
   }
 
  private:
   const Format& format_;
 };
 
-bool decodeRows(const Format& format, const std::uint8_t* data, Alpha alpha,
-                std::vector<std::uint32_t>& out, RowSink& sink) {
-  const std::uint64_t stride = rowBytes(format.width, format.bitsPerPixel);
-  for (std::int64_t r = 0; r < format.height; ++r) {
-    if (!decodeRow(format, data + static_cast<std::uint64_t>(r) * stride, alpha, out.data()))
-      return false;
-    sink.row(pictureRow(format, r), out.data());
-  }
-  return true;
-}
-
-// RLE8 and RLE4: pairs of (count, value); a count of 0 escapes to end of
-// line (0), end of bitmap (1), a delta (2, then dx and dy) or a literal of
-// `value` pixels padded to a 16-bit boundary. Rows are always bottom-up and
-// the cursor only moves on, so each row is given once the cursor leaves it.
-bool decodeRle(const Format& format, const std::uint8_t* data, std::size_t size,
-               std::vector<std::uint32_t>& out, RowSink& sink) {
-  Pixels pixels(format);
-  const bool four = format.compression == Compression::rle4;
-  // Some writers encode a row's padding too, so a row may be written up to
-  // its padded width; what lies past the picture's width is dropped.
-  const std::int64_t rowEnd = static_cast<std::int64_t>(
-      rowBytes(format.width, format.bitsPerPixel) * 8 / static_cast<unsigned>(format.bitsPerPixel));
-  ByteReader in(data, size);
-  std::int64_t x = 0, y = 0;
-  const std::uint32_t skipped = format.palette[0];
-  // Gives the cursor's row and the rows before `to` that nothing wrote.
-  const auto moveTo = [&](std::int64_t to) {
-    for (; y < std::min(to, format.height); ++y) {
-      sink.row(pixels.pictureRow(y), out.data());
-      std::fill(out.begin(), out.end(), skipped);
-    }
-    y = to;
-  };
-  const auto fits = [&](std::int64_t n) { return y < format.height && x + n <= rowEnd; };
-  // Writes n pixels at the cursor, the i-th of index indexAt(i).
-  const auto write = [&](int n, auto indexAt) {
-    if (!fits(n)) return false;
-    for (int i = 0; i < n; ++i, ++x)
-      if (x < format.width && !pixels.indexed(&out[x], indexAt(i))) return false;
-    return true;
-  };
-  std::fill(out.begin(), out.end(), skipped);
-  while (true) {
-    const auto count = in.u8();
-    const auto value = in.u8();
-    if (!count || !value) return false;
-    if (*count > 0) {
-      const unsigned v = *value;
-      if (!write(*count, [&](int i) { return four ? (i % 2 == 0 ? v >> 4 : v & 0x0F) : v; }))
-        return false;
-      continue;
-    }
-    switch (*value) {
-      case 0:
-        x = 0;
-        if (y + 1 > format.height) return false;
-        moveTo(y + 1);
-        break;
-      case 1:
-        moveTo(format.height);
-        return true;
-      case 2: {
-        const auto dx = in.u8();
-        const auto dy = in.u8();
-        if (!dx || !dy) return false;
-        x += *dx;
-        if (y + *dy >= format.height || x > rowEnd) return false;
-        moveTo(y + *dy);
-        break;
-      }
-      default: {
-        const int n = *value;
-        const std::size_t bytes = four ? (n + 1) / 2 : n;
-        const std::uint8_t* literal = in.take(bytes + bytes % 2);
-        if (!literal || !write(n, [&](int i) -> unsigned {
-              return four ? (i % 2 == 0 ? literal[i / 2] >> 4 : literal[i / 2] & 0x0F) : literal[i];
-            }))
-          return false;
-      }
-    }
-  }
-}
-
-}  // namespace
-
-int pictureRow(const Format& format, std::int64_t fileRow) { return Pixels(format).pictureRow(fileRow); }
-
-bool decodeRow(const Format& format, const std::uint8_t* in, Alpha alpha, std::uint32_t* out) {
-  const Pixels pixels(format);
+// One uncompressed file row (rowBytes(width, bitsPerPixel) bytes at `in`)
+// as format.width pixels; false for an index past the palette.
+bool decodeRow(const Pixels& pixels, const Format& format, const std::uint8_t* in, Alpha alpha,
+               std::uint32_t* out) {
   const int bits = format.bitsPerPixel;
   for (std::int64_t x = 0; x < format.width; ++x) {
     switch (bits) {
@@ -185,129 +189,185 @@ bool decodeRow(const Format& format, const std::uint8_t* in, Alpha alpha, std::u
         if (!pixels.indexed(&out[x], index)) return false;
         break;
       }
-      case 16:
-        out[x] = pixels.masked(in[2 * x] | in[2 * x + 1] << 8, alpha);
-        break;
-      case 24:
-        out[x] = opaque | std::uint32_t{in[3 * x + 2]} << 16 | in[3 * x + 1] << 8 | in[3 * x];
-        break;
-      default:
-        out[x] = pixels.masked(std::uint32_t{in[4 * x]} | std::uint32_t{in[4 * x + 1]} << 8 |
-                                   std::uint32_t{in[4 * x + 2]} << 16 |
-                                   std::uint32_t{in[4 * x + 3]} << 24,
-                               alpha);
+      case 16: out[x] = pixels.masked(littleEndian16(in + 2 * x), alpha); break;
+      case 24: out[x] = opaquePixel(in[3 * x + 2], in[3 * x + 1], in[3 * x]); break;
+      default: out[x] = pixels.masked(littleEndian32(in + 4 * x), alpha);
     }
   }
   return true;
 }
+
+DecodeStatus decodeRows(const Format& format, SourceReader& in, Alpha alpha,
+                        std::vector<std::uint32_t>& out, RowSink& sink) {
+  const Pixels pixels(format);
+  const std::size_t stride = static_cast<std::size_t>(rowBytes(format.width, format.bitsPerPixel));
+  for (std::int64_t r = 0; r < format.height; ++r) {
+    const std::uint8_t* row = in.take(stride);
+    if (row == nullptr) return PictureError::truncated();
+    if (!decodeRow(pixels, format, row, alpha, out.data())) return PictureError::damaged();
+    sink.row(pixels.pictureRow(r), out.data());
+  }
+  return Done{};
+}
+
+// RLE8 and RLE4: pairs of (count, value). A count above 0 repeats `value`
+// (in RLE4 its two halves by turns); a count of 0 escapes by `value` to the
+// end of a line, the end of the bitmap, a move, or a literal of `value`
+// pixels padded to a 16-bit boundary. Rows are always bottom-up and the
+// cursor only moves on, so each row is given once the cursor leaves it.
+class RleDecoder {
+ public:
+  RleDecoder(const Format& format, std::vector<std::uint32_t>& row, RowSink& sink)
+      : format_(format),
+        pixels_(format),
+        four_(format.compression == Compression::rle4),
+        // Some writers encode a row's padding too, so a row may be written up
+        // to its padded width; what lies past the picture's width is dropped.
+        rowEnd_(static_cast<std::int64_t>(rowBytes(format.width, format.bitsPerPixel) * 8 /
+                                          static_cast<unsigned>(format.bitsPerPixel))),
+        skipped_(format.palette[0]),
+        row_(row),
+        sink_(sink) {}
+
+  DecodeStatus decode(SourceReader& in) {
+    std::fill(row_.begin(), row_.end(), skipped_);
+    while (true) {
+      const auto count = in.u8();
+      const auto value = in.u8();
+      if (!count || !value) return PictureError::truncated();
+      if (*count > 0) {
+        if (!repeat(*count, *value)) return PictureError::damaged();
+        continue;
+      }
+      switch (*value) {
+        case endOfLine:
+          if (!nextLine()) return PictureError::damaged();
+          break;
+        case endOfBitmap: moveTo(format_.height); return Done{};
+        case move: {
+          const auto dx = in.u8();
+          const auto dy = in.u8();
+          if (!dx || !dy) return PictureError::truncated();
+          if (!moveBy(*dx, *dy)) return PictureError::damaged();
+          break;
+        }
+        default:
+          if (const DecodeStatus written = literal(in, *value); !written) return written;
+      }
+    }
+  }
+
+ private:
+  enum Escape : std::uint8_t { endOfLine = 0, endOfBitmap = 1, move = 2 };
+
+  bool fits(std::int64_t n) const { return y_ < format_.height && x_ + n <= rowEnd_; }
+
+  // n pixels at the cursor, the i-th of palette index indexAt(i).
+  template <class IndexAt>
+  bool write(int n, IndexAt indexAt) {
+    if (!fits(n)) return false;
+    for (int i = 0; i < n; ++i, ++x_)
+      if (x_ < format_.width && !pixels_.indexed(&row_[x_], indexAt(i))) return false;
+    return true;
+  }
+
+  bool repeat(int n, unsigned v) {
+    return write(n, [&](int i) { return four_ ? (i % 2 == 0 ? v >> 4 : v & 0x0F) : v; });
+  }
+
+  DecodeStatus literal(SourceReader& in, int n) {
+    const std::size_t bytes = four_ ? (n + 1) / 2 : n;
+    const std::uint8_t* literal = in.take(bytes + bytes % 2);
+    if (literal == nullptr) return PictureError::truncated();
+    if (!write(n, [&](int i) -> unsigned {
+          return four_ ? (i % 2 == 0 ? literal[i / 2] >> 4 : literal[i / 2] & 0x0F) : literal[i];
+        }))
+      return PictureError::damaged();
+    return Done{};
+  }
+
+  bool nextLine() {
+    x_ = 0;
+    if (y_ + 1 > format_.height) return false;
+    moveTo(y_ + 1);
+    return true;
+  }
+
+  bool moveBy(unsigned dx, unsigned dy) {
+    x_ += dx;
+    if (y_ + dy >= format_.height || x_ > rowEnd_) return false;
+    moveTo(y_ + dy);
+    return true;
+  }
+
+  // Gives the cursor's row and the rows before `to` that nothing wrote.
+  void moveTo(std::int64_t to) {
+    for (; y_ < std::min(to, format_.height); ++y_) {
+      sink_.row(pixels_.pictureRow(y_), row_.data());
+      std::fill(row_.begin(), row_.end(), skipped_);
+    }
+    y_ = to;
+  }
+
+  const Format& format_;
+  const Pixels pixels_;
+  const bool four_;
+  const std::int64_t rowEnd_;
+  const std::uint32_t skipped_;
+  std::vector<std::uint32_t>& row_;
+  RowSink& sink_;
+  std::int64_t x_ = 0, y_ = 0;
+};
+
+}  // namespace
 
 std::uint64_t rowBytes(std::int64_t width, int bitsPerPixel) {
   const std::uint64_t bits = static_cast<std::uint64_t>(width) * bitsPerPixel;
   return (bits + 31) / 32 * 4;
 }
 
-std::optional<Format> readFormat(ByteReader& reader, std::size_t paletteEnd) {
+Result<Format, PictureError> readFormat(ByteReader& reader, std::size_t paletteEnd) {
   const auto headerSize = reader.u32();
-  if (!headerSize || !knownHeaderSize(*headerSize)) return std::nullopt;
+  if (!headerSize) return PictureError::damaged();
+  if (!knownHeaderSize(*headerSize)) return PictureError::unsupported();
   const std::uint8_t* h = reader.take(*headerSize - 4);
-  if (!h) return std::nullopt;
+  if (!h) return PictureError::damaged();
   ByteReader header(h, *headerSize - 4);
 
   Format format;
-  std::uint32_t coloursUsed = 0;
-  std::size_t entrySize = 4;
-  std::uint32_t masks[4] = {};
-  if (*headerSize == 12) {
-    // The core header: unsigned 16-bit sizes, always bottom-up, 3-byte
-    // palette entries, no compression.
-    format.width = *header.u16();
-    format.height = *header.u16();
-    header.skip(2);  // planes
-    format.bitsPerPixel = *header.u16();
-    entrySize = 3;
-  } else {
-    format.width = *header.i32();
-    // Height is signed: negative means top-down. Widened before negating
-    // so that INT32_MIN stays representable.
-    const std::int64_t height = *header.i32();
-    format.topDown = height < 0;
-    format.height = height < 0 ? -height : height;
-    header.skip(2);  // planes
-    format.bitsPerPixel = *header.u16();
-    const std::uint32_t compression = *header.u32();
-    if (compression > 3) return std::nullopt;
-    format.compression = static_cast<Compression>(compression);
-    header.skip(12);  // image size and resolutions
-    coloursUsed = *header.u32();
-    header.skip(4);  // colours important
-    for (int i = 0; i < 4 && header.remaining() >= 4; ++i) masks[i] = *header.u32();
+  HeaderRest rest;
+  if (*headerSize == coreHeaderSize) {
+    readCoreHeader(header, format, rest);
+  } else if (const DecodeStatus read = readInfoHeader(header, format, rest); !read) {
+    return read.error();
   }
-  if (format.width <= 0 || format.height == 0 || !knownBitDepth(format.bitsPerPixel))
-    return std::nullopt;
-
-  switch (format.compression) {
-    case Compression::rgb:
-      defaultMasks(format);
-      break;
-    case Compression::rle8:
-    case Compression::rle4:
-      if (format.bitsPerPixel != (format.compression == Compression::rle8 ? 8 : 4) ||
-          format.topDown)
-        return std::nullopt;
-      break;
-    case Compression::bitFields:
-      if (format.bitsPerPixel != 16 && format.bitsPerPixel != 32) return std::nullopt;
-      // A 40-byte header keeps its three masks just after it.
-      if (*headerSize == 40)
-        for (int i = 0; i < 3; ++i) {
-          const auto m = reader.u32();
-          if (!m) return std::nullopt;
-          masks[i] = *m;
-        }
-      if (!readMasks(format, masks[0], masks[1], masks[2], masks[3])) return std::nullopt;
-      break;
-  }
-
-  if (paletteEnd < reader.offset()) return std::nullopt;
-  // The table holds coloursUsed entries (all the bit depth allows when 0);
-  // a 16-, 24- or 32-bit bitmap may carry one too, which is skipped.
-  const bool indexed = format.bitsPerPixel <= 8;
-  const std::uint64_t depthEntries = indexed ? std::uint64_t{1} << format.bitsPerPixel : 0;
-  std::uint64_t tableBytes = (coloursUsed ? coloursUsed : depthEntries) * entrySize;
-  const std::uint64_t room = paletteEnd - reader.offset();
-  if (tableBytes > room) tableBytes = room / entrySize * entrySize;
-  if (tableBytes > reader.remaining()) return std::nullopt;
-  const std::uint8_t* table = reader.take(static_cast<std::size_t>(tableBytes));
-  if (indexed) {
-    const std::uint64_t entries = std::min(tableBytes / entrySize, depthEntries);
-    for (std::uint64_t i = 0; i < entries; ++i) {
-      const std::uint8_t* e = table + i * entrySize;  // blue, green, red(, reserved)
-      format.palette.push_back(opaque | std::uint32_t{e[2]} << 16 | e[1] << 8 | e[0]);
-    }
-  }
+  if (format.width <= 0 || format.height == 0) return PictureError::damaged();
+  if (!knownBitDepth(format.bitsPerPixel)) return PictureError::unsupported();
+  if (const DecodeStatus read = readCompression(reader, *headerSize, format, rest); !read)
+    return read.error();
+  if (const DecodeStatus read = readPalette(reader, paletteEnd, rest, format); !read)
+    return read.error();
   return format;
 }
 
-bool decodePixelRows(const Format& format, const std::uint8_t* data, std::size_t size,
-                     const DecodeLimits& limits, Alpha alpha, RowSink& sink) {
-  if (!fitsLimits(format.width, format.height, limits)) return false;
-  const bool rle =
-      format.compression == Compression::rle8 || format.compression == Compression::rle4;
-  if (format.bitsPerPixel <= 8 && format.palette.empty()) return false;
-  if (!rle &&
-      rowBytes(format.width, format.bitsPerPixel) * static_cast<std::uint64_t>(format.height) >
-          size)
-    return false;
-
-  if (!sink.begin({static_cast<int>(format.width), static_cast<int>(format.height)})) return false;
-  std::vector<std::uint32_t> row(static_cast<std::size_t>(format.width), opaque);
-  return rle ? decodeRle(format, data, size, row, sink) : decodeRows(format, data, alpha, row, sink);
+DecodeStatus decodePixelRows(const Format& format, SourceReader& pixels, const DecodeLimits& limits,
+                             Alpha alpha, RowSink& sink) {
+  if (const DecodeStatus size = checkSize(format.width, format.height, limits); !size) return size;
+  if (format.bitsPerPixel <= 8 && format.palette.empty()) return PictureError::damaged();
+  if (!sink.begin({static_cast<int>(format.width), static_cast<int>(format.height)}))
+    return PictureError::overLimits(format.width, format.height, limits);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(format.width), opaquePixel(0, 0, 0));
+  if (format.runLength()) return RleDecoder(format, row, sink).decode(pixels);
+  return decodeRows(format, pixels, alpha, row, sink);
 }
 
-std::optional<Picture> decodePixels(const Format& format, const std::uint8_t* data,
-                                    std::size_t size, const DecodeLimits& limits, Alpha alpha) {
+PictureResult decodePixels(const Format& format, ByteView pixels, const DecodeLimits& limits,
+                           Alpha alpha) {
+  MemorySource source(pixels);
+  SourceReader reader(source);
   PictureSink sink(limits);
-  if (!decodePixelRows(format, data, size, limits, alpha, sink)) return std::nullopt;
+  if (const DecodeStatus decoded = decodePixelRows(format, reader, limits, alpha, sink); !decoded)
+    return decoded.error();
   return std::move(sink.picture);
 }
 

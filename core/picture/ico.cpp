@@ -3,22 +3,21 @@
 // complete PNG file.
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "core/endian.h"
 #include "core/picture/byte_reader.h"
 #include "core/picture/decoders.h"
 #include "core/picture/dib.h"
+#include "core/picture/picture_formats.h"
 
 namespace morvane::decoders {
 namespace {
 
 constexpr std::uint64_t directoryHeaderBytes = 6;
 constexpr std::uint64_t entryBytes = 16;
-constexpr std::uint16_t maxEntries = 256;
-constexpr std::array<std::uint8_t, 8> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 struct Entry {
   int width = 0;   // the directory's size, 0 read as 256
@@ -28,10 +27,6 @@ struct Entry {
   bool png = false;
   int bitsPerPixel = 0;  // from the image's own header: our icons leave the directory's at 0
 };
-
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
 
 bool startsWithPngSignature(const Entry& e) {
   return e.size >= pngSignature.size() &&
@@ -67,43 +62,46 @@ int bitmapBitsPerPixel(const Entry& e) {
   return format ? format->bitsPerPixel : 0;
 }
 
-std::optional<Picture> decodePngEntry(const Entry& e, const DecodeLimits& limits) {
+PictureResult decodePngEntry(const Entry& e, const DecodeLimits& limits) {
   // Refused before libpng sees it: the directory's size is the one we chose by.
   const auto header = readPngHeader(e);
   if (!header || header->width != static_cast<std::uint32_t>(e.width) ||
       header->height != static_cast<std::uint32_t>(e.height))
-    return std::nullopt;
-  return decodePng(Bytes(e.data, e.data + e.size), limits);
+    return PictureError::damaged();
+  return decodeWhole(decodePng, ByteView(e.data, e.size), limits);
 }
 
 // A bitmap image: a bitmap header whose height counts the colour rows and
 // the mask rows, a palette, the colour rows, then the AND mask (1 bit per
 // pixel, 1 = transparent); rows of both are bottom-up, padded to 4 bytes.
-std::optional<Picture> decodeBitmapEntry(const Entry& e, const DecodeLimits& limits) {
+PictureResult decodeBitmapEntry(const Entry& e, const DecodeLimits& limits) {
   ByteReader r(e.data, e.size);
   auto format = dib::readFormat(r);
-  if (!format || format->topDown) return std::nullopt;
-  if (format->compression != dib::Compression::rgb &&
-      format->compression != dib::Compression::bitFields)
-    return std::nullopt;  // a compressed bitmap would leave the mask nowhere
+  if (!format) return format.error();
+  // A compressed bitmap would leave the mask nowhere.
+  if (format->topDown || (format->compression != dib::Compression::rgb &&
+                          format->compression != dib::Compression::bitFields))
+    return PictureError::damaged();
   // A header that disagrees with the directory is refused, as an embedded
   // PNG is: the image was chosen by the directory's size.
-  if (format->width != e.width || format->height != std::int64_t{e.height} * 2) return std::nullopt;
+  if (format->width != e.width || format->height != std::int64_t{e.height} * 2)
+    return PictureError::damaged();
   format->height = e.height;
 
   const std::uint64_t colourBytes = dib::rowBytes(e.width, format->bitsPerPixel) * e.height;
   const std::uint64_t maskRowBytes = dib::rowBytes(e.width, 1);
-  if (colourBytes + maskRowBytes * e.height > r.remaining()) return std::nullopt;
+  if (colourBytes + maskRowBytes * e.height > r.remaining()) return PictureError::damaged();
   const bool alphaChannel = format->alpha.mask != 0;
-  auto picture = dib::decodePixels(*format, r.current(), static_cast<std::size_t>(colourBytes),
-                                   limits, alphaChannel ? dib::Alpha::fromPixels : dib::Alpha::opaque);
-  if (!picture) return std::nullopt;
+  auto picture =
+      dib::decodePixels(*format, ByteView(r.current(), static_cast<std::size_t>(colourBytes)),
+                        limits, alphaChannel ? dib::Alpha::fromPixels : dib::Alpha::opaque);
+  if (!picture) return picture;
 
   // Images with alpha are drawn through it, unless all of it is 0: then,
   // as in images without, through the mask.
   auto& pixels = picture->pixels;
   if (alphaChannel &&
-      std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; }))
+      std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return alphaOf(p) != 0; }))
     return picture;
   const std::uint8_t* mask = r.current() + colourBytes;
   for (int y = 0; y < e.height; ++y) {
@@ -111,7 +109,7 @@ std::optional<Picture> decodeBitmapEntry(const Entry& e, const DecodeLimits& lim
     std::uint32_t* out = &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(e.width)];
     for (int x = 0; x < e.width; ++x) {
       const bool transparent = (row[x / 8] >> (7 - x % 8)) & 1;
-      out[x] = (out[x] & 0x00FFFFFF) | (transparent ? 0u : 0xFF000000u);
+      out[x] = withAlpha(out[x], transparent ? 0 : 255);
     }
   }
   return picture;
@@ -119,16 +117,17 @@ std::optional<Picture> decodeBitmapEntry(const Entry& e, const DecodeLimits& lim
 
 // Icon images are at most 256 x 256, and whether alpha or the mask counts
 // is known only after every pixel: each is decoded whole.
-std::optional<Picture> decodeChosenIco(ByteView bytes, const DecodeLimits& limits) {
+PictureResult decodeChosenIco(ByteView bytes, const DecodeLimits& limits) {
   ByteReader r(bytes.data(), bytes.size());
   const auto reserved = r.u16();
   const auto type = r.u16();
   const auto count = r.u16();
-  if (!count || *reserved != 0 || (*type != 1 && *type != 2)) return std::nullopt;
-  if (*count == 0 || *count > maxEntries) return std::nullopt;
+  if (!count) return PictureError::truncated();
+  if (*reserved != 0 || (*type != 1 && *type != 2)) return PictureError::damaged();
+  if (*count == 0 || *count > maxIconEntries) return PictureError::damaged();
   // The whole directory is read before any image, so its reads below cannot fail.
   const std::uint64_t directoryEnd = directoryHeaderBytes + entryBytes * *count;
-  if (directoryEnd > bytes.size()) return std::nullopt;
+  if (directoryEnd > bytes.size()) return PictureError::truncated();
 
   std::vector<Entry> entries;
   for (int i = 0; i < *count; ++i) {
@@ -137,7 +136,8 @@ std::optional<Picture> decodeChosenIco(ByteView bytes, const DecodeLimits& limit
     r.skip(6);  // colour count, reserved, planes and bit count (or a cursor's hot spot)
     const std::uint64_t size = *r.u32(), offset = *r.u32();
     // Every image must lie after the directory and inside the file.
-    if (offset < directoryEnd || offset + size > bytes.size()) return std::nullopt;
+    if (offset < directoryEnd) return PictureError::damaged();
+    if (offset + size > bytes.size()) return PictureError::truncated();
     e.width = width == 0 ? 256 : width;
     e.height = height == 0 ? 256 : height;
     e.data = bytes.data() + offset;
@@ -164,13 +164,13 @@ std::optional<Picture> decodeChosenIco(ByteView bytes, const DecodeLimits& limit
 
 }  // namespace
 
-bool decodeIcoRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
-  std::optional<Picture> picture = decodeChosenIco(bytes, limits);
-  return picture && sink.whole(std::move(*picture), 8);
-}
-
-std::optional<Picture> decodeIco(const Bytes& bytes, const DecodeLimits& limits) {
-  return decodeChosenIco(bytes, limits);
+DecodeStatus decodeIco(ByteSource& source, const DecodeLimits& limits, RowSink& sink) {
+  SourceReader in(source);
+  PictureResult picture = decodeChosenIco(in.rest(), limits);
+  if (!picture) return picture.error();
+  const int width = picture->width, height = picture->height;
+  if (!sink.whole(std::move(*picture), 8)) return PictureError::overLimits(width, height, limits);
+  return Done{};
 }
 
 }  // namespace morvane::decoders

@@ -1,14 +1,14 @@
 // JPEG through libjpeg, pulled from a byte source. libjpeg's own error_exit
 // ends the process, so ours longjmps back into readJpeg(). Neither it nor
-// our input's callbacks, which the jump may cross, hold an object with a
-// destructor: the jump skips nothing that needs cleaning up.
+// the functions and callbacks that the jump may cross hold an object with
+// a destructor: the jump skips nothing that needs cleaning up.
 
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>  // before jpeglib.h, which uses FILE
+#include <limits>
 #include <new>
-#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -20,14 +20,39 @@
 namespace morvane::decoders {
 namespace {
 
+// libjpeg's error manager, with where to jump and why, in plain values.
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so libjpeg's pointer to it is one to us
   std::jmp_buf jump;
+  PictureError::Kind kind = PictureError::Kind::damaged;
+  PictureSize size;  // upright, once the header is read
 };
 
-[[noreturn]] void failDecoding(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+ErrorManager& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
+
+[[noreturn]] void stop(j_common_ptr cinfo, PictureError::Kind kind) {
+  errorsOf(cinfo).kind = kind;
+  std::longjmp(errorsOf(cinfo).jump, 1);
 }
+
+// What libjpeg's error means: out of the memory the limits give it, a kind
+// of JPEG it does not decode, or else damaged data.
+PictureError::Kind kindOf(int code) {
+  switch (code) {
+    case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE:
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW: return PictureError::Kind::overLimits;
+    case JERR_BAD_PRECISION:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_CONVERSION_NOTIMPL: return PictureError::Kind::unsupported;
+    default: return PictureError::Kind::damaged;
+  }
+}
+
+[[noreturn]] void failDecoding(j_common_ptr cinfo) { stop(cinfo, kindOf(cinfo->err->msg_code)); }
 
 // Damaged data is only warned about and decodes as well as it can. But
 // where the pixel data stops short, at the end of the file or at a marker
@@ -36,21 +61,18 @@ struct ErrorManager {
 // is refused instead.
 void onMessage(j_common_ptr cinfo, int level) {
   const int code = cinfo->err->msg_code;
-  if (level == -1 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) failDecoding(cinfo);
+  if (level != -1) return;
+  if (code == JWRN_JPEG_EOF) stop(cinfo, PictureError::Kind::truncated);
+  if (code == JWRN_HIT_MARKER) stop(cinfo, PictureError::Kind::damaged);
 }
 
 void printNothing(j_common_ptr) {}
 
-// libjpeg's input, taken from a source through a fixed buffer (owned by the
-// caller of readJpeg, where no jump can skip freeing it).
+// libjpeg's input: the pieces of a source, each in place.
 struct Input {
   jpeg_source_mgr pub;  // first, so libjpeg's pointer to it is one to us
   ByteSource* source;
-  JOCTET* buffer;
-  std::size_t size;
 };
-
-constexpr std::size_t inputBufferSize = 64 * 1024;
 
 void startInput(j_decompress_ptr) {}
 void endInput(j_decompress_ptr) {}
@@ -58,16 +80,17 @@ void endInput(j_decompress_ptr) {}
 // At the end of the data, as libjpeg's own sources do: a warning (which
 // onMessage turns into a failure) and a made-up end marker.
 boolean fillInput(j_decompress_ptr cinfo) {
+  static const JOCTET endOfImage[] = {0xFF, JPEG_EOI};
   auto* input = reinterpret_cast<Input*>(cinfo->src);
-  std::size_t n = input->source->read(input->buffer, input->size);
-  if (n == 0) {
+  const ByteView piece = input->source->next(std::numeric_limits<std::size_t>::max());
+  if (piece.empty()) {
     WARNMS(cinfo, JWRN_JPEG_EOF);
-    input->buffer[0] = 0xFF;
-    input->buffer[1] = JPEG_EOI;
-    n = 2;
+    input->pub.next_input_byte = endOfImage;
+    input->pub.bytes_in_buffer = sizeof endOfImage;
+    return TRUE;
   }
-  input->pub.next_input_byte = input->buffer;
-  input->pub.bytes_in_buffer = n;
+  input->pub.next_input_byte = piece.data();
+  input->pub.bytes_in_buffer = piece.size();
   return TRUE;
 }
 
@@ -136,10 +159,6 @@ int orientationOf(const jpeg_decompress_struct& cinfo) {
   return 1;
 }
 
-std::uint32_t rgbPixel(unsigned r, unsigned g, unsigned b) {
-  return 0xFF000000u | r << 16 | g << 8 | b;
-}
-
 std::uint8_t times(unsigned a, unsigned b) {
   return static_cast<std::uint8_t>((a * b + 127) / 255);
 }
@@ -148,17 +167,107 @@ std::uint8_t times(unsigned a, unsigned b) {
 // files that nearly all of them are; libjpeg writes them so too.
 std::uint32_t cmykPixel(const JSAMPLE* s) {
   const unsigned k = s[3];
-  return rgbPixel(times(s[0], k), times(s[1], k), times(s[2], k));
+  return opaquePixel(times(s[0], k), times(s[1], k), times(s[2], k));
 }
 
 bool transposes(int orientation) { return orientation >= 5; }
 
-// Decodes into `sink`, or for a turned photo into `turned` (empty on entry),
-// which the caller then hands over; false on any libjpeg error. *eighths is
-// the scale chosen.
-bool readJpeg(jpeg_decompress_struct* cinfo, Input* input, const DecodeLimits& limits,
-              RowSink* sink, Picture* turned, int* eighths) {
-  ErrorManager errors;
+// What the header says about the rows to come.
+struct Header {
+  int orientation = 1;
+  bool cmyk = false;
+  PictureSize upright;  // the full size, turned as the orientation says
+};
+
+Header readHeader(jpeg_decompress_struct* cinfo, Input* input, const DecodeLimits& limits) {
+  cinfo->mem->max_memory_to_use =
+      static_cast<long>(std::min<std::int64_t>(limits.maxPixels * workingBytesPerPixel, LONG_MAX));
+  useInput(cinfo, input);
+  jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(cinfo, TRUE);
+
+  Header header;
+  header.cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  cinfo->out_color_space = header.cmyk ? JCS_CMYK : JCS_RGB;
+  header.orientation = orientationOf(*cinfo);
+  const int storedWidth = static_cast<int>(std::min<JDIMENSION>(cinfo->image_width, INT_MAX));
+  const int storedHeight = static_cast<int>(std::min<JDIMENSION>(cinfo->image_height, INT_MAX));
+  header.upright = transposes(header.orientation) ? PictureSize{storedHeight, storedWidth}
+                                                  : PictureSize{storedWidth, storedHeight};
+  return header;
+}
+
+// The scale for the least size the sink wants; false when even the
+// smallest is over the limits.
+bool scaleForSink(jpeg_decompress_struct* cinfo, const Header& header, RowSink& sink,
+                  const DecodeLimits& limits) {
+  PictureSize wanted = sink.wantedSize(header.upright);
+  if (transposes(header.orientation)) wanted = {wanted.height, wanted.width};
+  return chooseScale(cinfo, wanted, limits);
+}
+
+// A row of samples as pixels at[0], at[step], ... of `pixels`.
+void toPixels(const JSAMPLE* samples, bool cmyk, int width, std::uint32_t* pixels,
+              std::ptrdiff_t at, std::ptrdiff_t step) {
+  for (int x = 0; x < width; ++x, at += step) {
+    pixels[at] = cmyk ? cmykPixel(samples) : opaquePixel(samples[0], samples[1], samples[2]);
+    samples += cmyk ? 4 : 3;
+  }
+}
+
+JSAMPARRAY sampleRow(jpeg_decompress_struct* cinfo) {
+  return (*cinfo->mem->alloc_sarray)(
+      reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+      cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components), 1);
+}
+
+// Each row as it is decoded, into the sink; false when the sink refuses.
+bool readUpright(jpeg_decompress_struct* cinfo, bool cmyk, int eighths, RowSink& sink) {
+  const int width = static_cast<int>(cinfo->output_width);
+  if (!sink.begin({width, static_cast<int>(cinfo->output_height), eighths})) return false;
+  auto* pixels = static_cast<std::uint32_t*>(
+      (*cinfo->mem->alloc_large)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                 static_cast<std::size_t>(width) * sizeof(std::uint32_t)));
+  JSAMPARRAY row = sampleRow(cinfo);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const int y = static_cast<int>(cinfo->output_scanline);
+    jpeg_read_scanlines(cinfo, row, 1);
+    toPixels(row[0], cmyk, width, pixels, 0, 1);
+    sink.row(y, pixels);
+  }
+  return true;
+}
+
+// Every pixel where the orientation sends it, into `turned` (empty on
+// entry); false when there is no memory for it.
+bool readTurned(jpeg_decompress_struct* cinfo, const Header& header, Picture* turned) {
+  const int width = static_cast<int>(cinfo->output_width);
+  const int height = static_cast<int>(cinfo->output_height);
+  const OrientedLayout layout = orientedLayout(header.orientation, width, height);
+  bool allocated = true;
+  try {
+    turned->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  } catch (const std::bad_alloc&) {
+    allocated = false;
+  }
+  if (!allocated) return false;
+  turned->width = layout.width;
+  turned->height = layout.height;
+  JSAMPARRAY row = sampleRow(cinfo);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const std::ptrdiff_t y = cinfo->output_scanline;
+    jpeg_read_scanlines(cinfo, row, 1);
+    toPixels(row[0], header.cmyk, width, turned->pixels.data(), layout.start + y * layout.stepY,
+             layout.stepX);
+  }
+  return true;
+}
+
+// Decodes into `sink`, or for a turned photo into `turned`, which the
+// caller then hands over; false on any failure, whose kind and the
+// picture's size are then in `errors`. *eighths is the scale chosen.
+bool readJpeg(jpeg_decompress_struct* cinfo, Input* input, ErrorManager& errors,
+              const DecodeLimits& limits, RowSink& sink, Picture* turned, int* eighths) {
   cinfo->err = jpeg_std_error(&errors.pub);
   errors.pub.error_exit = failDecoding;
   errors.pub.emit_message = onMessage;
@@ -169,97 +278,47 @@ bool readJpeg(jpeg_decompress_struct* cinfo, Input* input, const DecodeLimits& l
   }
 
   jpeg_create_decompress(cinfo);
-  cinfo->mem->max_memory_to_use =
-      static_cast<long>(std::min<std::int64_t>(limits.maxPixels * workingBytesPerPixel, LONG_MAX));
-  useInput(cinfo, input);
-  jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
-  jpeg_read_header(cinfo, TRUE);
-
-  const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
-  cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-  const int orientation = orientationOf(*cinfo);
-  const bool turn = transposes(orientation);
-  const int storedWidth = static_cast<int>(std::min<JDIMENSION>(cinfo->image_width, INT_MAX));
-  const int storedHeight = static_cast<int>(std::min<JDIMENSION>(cinfo->image_height, INT_MAX));
-  PictureSize wanted = sink->wantedSize(turn ? PictureSize{storedHeight, storedWidth}
-                                             : PictureSize{storedWidth, storedHeight});
-  if (turn) wanted = {wanted.height, wanted.width};
-  if (!chooseScale(cinfo, wanted, limits)) {
-    jpeg_destroy_decompress(cinfo);
-    return false;
-  }
-  jpeg_start_decompress(cinfo);
-  *eighths = static_cast<int>(8 * cinfo->scale_num / cinfo->scale_denom);
-
-  const int width = static_cast<int>(cinfo->output_width);
-  const int height = static_cast<int>(cinfo->output_height);
-  const OrientedLayout layout = orientedLayout(orientation, width, height);
-  const bool upright = orientation <= 1;
-  std::uint32_t* pixels = nullptr;
-  if (upright) {
-    if (!sink->begin({width, height, *eighths})) {
-      jpeg_destroy_decompress(cinfo);
-      return false;
-    }
-    pixels = static_cast<std::uint32_t*>((*cinfo->mem->alloc_large)(
-        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-        static_cast<std::size_t>(width) * sizeof(std::uint32_t)));
-  } else {
-    try {
-      turned->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    } catch (const std::bad_alloc&) {
-      jpeg_destroy_decompress(cinfo);
-      return false;
-    }
-    turned->width = layout.width;
-    turned->height = layout.height;
-    pixels = turned->pixels.data();
-  }
-
-  JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(
-      reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-      cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components), 1);
-  while (cinfo->output_scanline < cinfo->output_height) {
-    const std::ptrdiff_t y = cinfo->output_scanline;
-    jpeg_read_scanlines(cinfo, row, 1);
-    const JSAMPLE* sample = row[0];
-    if (upright) {
-      for (int x = 0; x < width; ++x, sample += cmyk ? 4 : 3)
-        pixels[x] = cmyk ? cmykPixel(sample) : rgbPixel(sample[0], sample[1], sample[2]);
-      sink->row(static_cast<int>(y), pixels);
-      continue;
-    }
-    std::ptrdiff_t at = layout.start + y * layout.stepY;
-    for (int x = 0; x < width; ++x, at += layout.stepX) {
-      pixels[at] = cmyk ? cmykPixel(sample) : rgbPixel(sample[0], sample[1], sample[2]);
-      sample += cmyk ? 4 : 3;
-    }
+  const Header header = readHeader(cinfo, input, limits);
+  errors.size = header.upright;
+  bool decoded = scaleForSink(cinfo, header, sink, limits);
+  if (decoded) {
+    jpeg_start_decompress(cinfo);
+    *eighths = static_cast<int>(8 * cinfo->scale_num / cinfo->scale_denom);
+    decoded = header.orientation <= 1 ? readUpright(cinfo, header.cmyk, *eighths, sink)
+                                      : readTurned(cinfo, header, turned);
   }
   // Reading on to the end marker refuses a file cut short after its pixels.
-  jpeg_finish_decompress(cinfo);
+  if (decoded)
+    jpeg_finish_decompress(cinfo);
+  else
+    errors.kind = PictureError::Kind::overLimits;
   jpeg_destroy_decompress(cinfo);
-  return true;
+  return decoded;
+}
+
+PictureError errorOf(const ErrorManager& errors, const DecodeLimits& limits) {
+  switch (errors.kind) {
+    case PictureError::Kind::overLimits:
+      return PictureError::overLimits(errors.size.width, errors.size.height, limits);
+    case PictureError::Kind::truncated: return PictureError::truncated();
+    case PictureError::Kind::unsupported: return PictureError::unsupported();
+    default: return PictureError::damaged();
+  }
 }
 
 }  // namespace
 
-bool decodeJpegRows(ByteSource& source, const DecodeLimits& limits, RowSink& sink) {
+DecodeStatus decodeJpeg(ByteSource& source, const DecodeLimits& limits, RowSink& sink) {
   jpeg_decompress_struct cinfo{};
-  std::vector<JOCTET> buffer(inputBufferSize);
-  Input input{{}, &source, buffer.data(), buffer.size()};
+  ErrorManager errors{};
+  Input input{{}, &source};
   Picture turned;
   int eighths = 8;
-  if (!readJpeg(&cinfo, &input, limits, &sink, &turned, &eighths)) return false;
-  return turned.pixels.empty() || sink.whole(std::move(turned), eighths);
-}
-
-bool decodeJpegRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
-  MemorySource source(bytes);
-  return decodeJpegRows(source, limits, sink);
-}
-
-std::optional<Picture> decodeJpeg(const Bytes& bytes, const DecodeLimits& limits) {
-  return decodeWhole(decodeJpegRows, bytes, limits);
+  if (!readJpeg(&cinfo, &input, errors, limits, sink, &turned, &eighths))
+    return errorOf(errors, limits);
+  if (!turned.pixels.empty() && !sink.whole(std::move(turned), eighths))
+    return PictureError::overLimits(errors.size.width, errors.size.height, limits);
+  return Done{};
 }
 
 }  // namespace morvane::decoders

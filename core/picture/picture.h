@@ -2,10 +2,13 @@
 // A decoded picture: what every decoder gives and what a surface draws.
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/colour.h"
+#include "core/limits.h"
+#include "core/picture/picture_error.h"
+#include "core/result.h"
 
 namespace morvane {
 
@@ -13,6 +16,7 @@ namespace morvane {
 // is opaque; below 255 the surface underneath shows through in proportion
 // (icon masks, GIF transparency, 32-bit icon alpha). PNG transparency is
 // blended over white while decoding, so PNG pictures are always opaque.
+// argbPixel and opaquePixel (colour.h) make them.
 struct Picture {
   int width = 0;
   int height = 0;
@@ -24,18 +28,10 @@ struct Picture {
   }
 };
 
-// Fixed limits, checked in 64-bit arithmetic before anything is allocated.
-struct DecodeLimits {
-  std::int64_t maxSide = 32768;
-  std::int64_t maxPixels = std::int64_t{64} * 1024 * 1024;
-};
+using PictureResult = Result<Picture, PictureError>;
 
-// True when a width x height picture may be allocated under the limits.
-bool fitsLimits(std::int64_t width, std::int64_t height, const DecodeLimits& limits);
-
-// Recognises the format from the first bytes and decodes it; no picture for
-// anything it does not recognise (TIFF included), for an empty array and for
-// any damaged or over-limit file.
-std::optional<Picture> decodePicture(const Bytes& bytes, const DecodeLimits& limits = {});
+// Recognises the format from the first bytes (picture_formats.h) and
+// decodes it whole.
+PictureResult decodePicture(ByteView bytes, const DecodeLimits& limits = {});
 
 }  // namespace morvane

@@ -1,9 +1,8 @@
-// PNG through libpng's progressive reader, so that a file can be fed in
-// the pieces it is read in (PngPieces) as well as whole from memory.
-// libpng reports errors by longjmp, which the setjmp in push() catches:
-// neither push() nor the callbacks that libpng calls under it hold an
-// object with a destructor, so the jump skips nothing that needs cleaning
-// up.
+// PNG through libpng's progressive reader, fed the pieces its source gives,
+// so that a file being read need not be held whole. libpng reports errors
+// by longjmp, which the setjmp in push() catches: neither push() nor the
+// callbacks that libpng calls under it hold an object with a destructor,
+// so the jump skips nothing that needs cleaning up.
 
 #include <png.h>
 
@@ -16,11 +15,6 @@
 
 namespace morvane::decoders {
 namespace {
-
-// libpng's own allocations per chunk (text, profiles, unknown chunks) and
-// the number of such chunks it will keep: far above any real file's needs.
-constexpr png_alloc_size_t maxChunkBytes = 8 * 1024 * 1024;
-constexpr png_uint_32 maxCachedChunks = 256;
 
 void failOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
@@ -40,155 +34,186 @@ std::uint8_t overWhite(unsigned colour, unsigned alpha) {
 }
 
 // Rows arrive as R, G, B bytes, or R, G, B, A bytes whose transparency is
-// blended over white; both become 0xFFRRGGBB. In place too, where the
+// blended over white; both become opaque pixels. In place too, where the
 // samples end where the pixels do.
 void toPixels(const std::uint8_t* samples, std::uint32_t* pixels, std::size_t count, bool alpha) {
   if (!alpha) {
     for (std::size_t i = 0; i < count; ++i, samples += 3)
-      pixels[i] = 0xFF000000u | std::uint32_t{samples[0]} << 16 | std::uint32_t{samples[1]} << 8 |
-                  samples[2];
+      pixels[i] = opaquePixel(samples[0], samples[1], samples[2]);
     return;
   }
   for (std::size_t i = 0; i < count; ++i, samples += 4) {
     const unsigned a = samples[3];
-    pixels[i] = 0xFF000000u | std::uint32_t{overWhite(samples[0], a)} << 16 |
-                std::uint32_t{overWhite(samples[1], a)} << 8 | overWhite(samples[2], a);
+    pixels[i] =
+        opaquePixel(overWhite(samples[0], a), overWhite(samples[1], a), overWhite(samples[2], a));
   }
+}
+
+// A PNG file pushed in pieces, in order. Once it has failed it stays
+// failed: later pieces are not looked at.
+class PngReader {
+ public:
+  PngReader(const DecodeLimits& limits, RowSink& sink);
+  ~PngReader();
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+
+  // False once the file has failed.
+  bool push(ByteView piece);
+  // The image and the chunks after it have been read: what follows is not
+  // looked at.
+  bool ended() const { return ended_; }
+  // After the last piece: whether the file decoded completely.
+  DecodeStatus finish();
+
+ private:
+  static PngReader& of(png_structp png) {
+    return *static_cast<PngReader*>(png_get_progressive_ptr(png));
+  }
+  // libpng's callbacks: the header (before the first pixel data), a row or
+  // one pass of a row, and the end of the file.
+  static void header(png_structp png, png_infop info);
+  static void row(png_structp png, png_bytep samples, png_uint_32 y, int pass);
+  static void end(png_structp png, png_infop info);
+
+  void setUpRows(png_infop info);
+  // Stops libpng, for a reason of ours.
+  [[noreturn]] void refuse(PictureError::Kind kind);
+  png_bytep samplesOf(png_uint_32 y);
+
+  DecodeLimits limits_;
+  RowSink& sink_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  // Why libpng was stopped, kept in plain values: set just before a jump.
+  bool failed_ = false;
+  PictureError::Kind failure_ = PictureError::Kind::damaged;
+  bool ended_ = false;
+  png_uint_32 width_ = 0, height_ = 0;
+  bool alpha_ = false;       // the rows can hold transparency
+  bool interlaced_ = false;  // gathered whole in rows_, handed over at the end
+  std::size_t sampleBytes_ = 3;
+  // One row of pixels, or the whole picture when it is interlaced: each
+  // pass fills in more pixels of rows already read.
+  std::vector<std::uint32_t> rows_;
+};
+
+PngReader::PngReader(const DecodeLimits& limits, RowSink& sink) : limits_(limits), sink_(sink) {
+  png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failOnError, onWarning);
+  info_ = png_ ? png_create_info_struct(png_) : nullptr;
+  if (info_ == nullptr) {
+    failed_ = true;
+    return;
+  }
+  // The size is checked against our limits in header(), where the refusal
+  // can say what the size is; libpng itself goes to the format's maximum.
+  png_set_user_limits(png_, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  png_set_chunk_cache_max(png_, maxPngKeptChunks);
+  png_set_chunk_malloc_max(png_, maxPngChunkBytes);
+  // A damaged chunk of any kind means a damaged file.
+  png_set_crc_action(png_, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+  png_set_progressive_read_fn(png_, this, header, row, end);
+}
+
+PngReader::~PngReader() {
+  if (png_) png_destroy_read_struct(&png_, &info_, nullptr);
+}
+
+void PngReader::refuse(PictureError::Kind kind) {
+  failure_ = kind;
+  png_error(png_, "refused");
+}
+
+void PngReader::header(png_structp png, png_infop info) {
+  PngReader& reader = of(png);
+  reader.width_ = png_get_image_width(png, info);
+  reader.height_ = png_get_image_height(png, info);
+  if (!fitsLimits(reader.width_, reader.height_, reader.limits_))
+    reader.refuse(PictureError::Kind::overLimits);
+  reader.setUpRows(info);
+}
+
+// Everything becomes 8-bit R, G, B and, where there is transparency, A:
+// palettes, low bit depths and tRNS expanded, grey made RGB, 16 bits scaled
+// (rounded, not truncated). No gamma correction: the file's samples are
+// used as they are.
+void PngReader::setUpRows(png_infop info) {
+  const int colourType = png_get_color_type(png_, info);
+  png_set_expand(png_);
+  png_set_scale_16(png_);
+  if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png_);
+  alpha_ = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info, PNG_INFO_tRNS);
+  interlaced_ = png_set_interlace_handling(png_) > 1;
+  png_read_update_info(png_, info);
+  sampleBytes_ = alpha_ ? 4 : 3;
+  if (png_get_rowbytes(png_, info) != std::size_t{width_} * sampleBytes_)
+    png_error(png_, "unexpected row size");
+
+  // Interlaced, the samples of a row are kept at the end of its pixels'
+  // room and made pixels from the front at the end, which never overtakes
+  // them.
+  bool allocated = true;
+  try {
+    rows_.assign(std::size_t{width_} * (interlaced_ ? height_ : 1), 0);
+  } catch (const std::bad_alloc&) {
+    allocated = false;
+  }
+  if (!allocated) refuse(PictureError::Kind::overLimits);
+  if (!interlaced_ && !sink_.begin({static_cast<int>(width_), static_cast<int>(height_)}))
+    refuse(PictureError::Kind::overLimits);
+}
+
+void PngReader::row(png_structp png, png_bytep samples, png_uint_32 y, int) {
+  PngReader& reader = of(png);
+  if (samples == nullptr || y >= reader.height_) return;
+  if (reader.interlaced_) {
+    png_progressive_combine_row(png, reader.samplesOf(y), samples);
+    return;
+  }
+  toPixels(samples, reader.rows_.data(), reader.width_, reader.alpha_);
+  reader.sink_.row(static_cast<int>(y), reader.rows_.data());
+}
+
+void PngReader::end(png_structp png, png_infop) { of(png).ended_ = true; }
+
+png_bytep PngReader::samplesOf(png_uint_32 y) {
+  auto* row = reinterpret_cast<png_bytep>(rows_.data() + std::size_t{y} * width_);
+  return row + std::size_t{width_} * (4 - sampleBytes_);
+}
+
+bool PngReader::push(ByteView piece) {
+  if (failed_) return false;
+  if (ended_) return true;
+  if (setjmp(png_jmpbuf(png_))) {
+    failed_ = true;
+    return false;
+  }
+  png_process_data(png_, info_, const_cast<png_bytep>(piece.data()), piece.size());
+  return true;
+}
+
+DecodeStatus PngReader::finish() {
+  if (failed_) {
+    if (failure_ == PictureError::Kind::overLimits)
+      return PictureError::overLimits(width_, height_, limits_);
+    return PictureError::damaged();
+  }
+  // A file cut short, anywhere before its end chunk.
+  if (!ended_) return PictureError::truncated();
+  if (!interlaced_) return Done{};  // already given row by row
+  for (png_uint_32 y = 0; y < height_; ++y)
+    toPixels(samplesOf(y), rows_.data() + std::size_t{y} * width_, width_, alpha_);
+  Picture picture{static_cast<int>(width_), static_cast<int>(height_), std::move(rows_)};
+  if (!sink_.whole(std::move(picture), 8)) return PictureError::overLimits(width_, height_, limits_);
+  return Done{};
 }
 
 }  // namespace
 
-struct PngPieces::State {
-  DecodeLimits limits;
-  RowSink& sink;
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  bool failed = false;
-  bool ended = false;  // the end of the image and the chunks after it read
-  png_uint_32 width = 0, height = 0;
-  bool alpha = false;       // the rows can hold transparency
-  bool interlaced = false;  // gathered whole in `rows`, handed over at the end
-  std::size_t sampleBytes = 3;
-  // One row of pixels, or the whole picture when it is interlaced: each
-  // pass fills in more pixels of rows already read.
-  std::vector<std::uint32_t> rows;
-
-  State(const DecodeLimits& l, RowSink& s) : limits(l), sink(s) {}
-
-  static State& of(png_structp png) { return *static_cast<State*>(png_get_progressive_ptr(png)); }
-
-  // The header: limits checked, transforms set, working memory made.
-  static void header(png_structp png, png_infop info) {
-    State& state = of(png);
-    state.width = png_get_image_width(png, info);
-    state.height = png_get_image_height(png, info);
-    if (!fitsLimits(state.width, state.height, state.limits)) png_error(png, "over the limits");
-
-    // Everything becomes 8-bit R, G, B and, where there is transparency,
-    // A: palettes, low bit depths and tRNS expanded, grey made RGB, 16 bits
-    // scaled (rounded, not truncated). No gamma correction: the file's
-    // samples are used as they are.
-    const int colourType = png_get_color_type(png, info);
-    png_set_expand(png);
-    png_set_scale_16(png);
-    if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-    state.alpha =
-        (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
-    state.interlaced = png_set_interlace_handling(png) > 1;
-    png_read_update_info(png, info);
-    state.sampleBytes = state.alpha ? 4 : 3;
-    if (png_get_rowbytes(png, info) != std::size_t{state.width} * state.sampleBytes)
-      png_error(png, "unexpected row size");
-
-    // Interlaced, the samples of a row are kept at the end of its pixels'
-    // room and made pixels from the front at the end, which never
-    // overtakes them.
-    bool allocated = true;
-    try {
-      state.rows.assign(std::size_t{state.width} * (state.interlaced ? state.height : 1), 0);
-    } catch (const std::bad_alloc&) {
-      allocated = false;
-    }
-    if (!allocated) png_error(png, "out of memory");
-    if (!state.interlaced &&
-        !state.sink.begin({static_cast<int>(state.width), static_cast<int>(state.height)}))
-      png_error(png, "refused");
-  }
-
-  // A row, or in an interlaced picture the pixels of one pass of a row.
-  static void row(png_structp png, png_bytep samples, png_uint_32 y, int) {
-    State& state = of(png);
-    if (samples == nullptr || y >= state.height) return;
-    if (state.interlaced) {
-      png_progressive_combine_row(png, state.samplesOf(y), samples);
-      return;
-    }
-    toPixels(samples, state.rows.data(), state.width, state.alpha);
-    state.sink.row(static_cast<int>(y), state.rows.data());
-  }
-
-  static void end(png_structp png, png_infop) { of(png).ended = true; }
-
-  png_bytep samplesOf(png_uint_32 y) {
-    auto* row = reinterpret_cast<png_bytep>(rows.data() + std::size_t{y} * width);
-    return row + std::size_t{width} * (4 - sampleBytes);
-  }
-};
-
-PngPieces::PngPieces(const DecodeLimits& limits, RowSink& sink)
-    : state_(std::make_unique<State>(limits, sink)) {
-  State& s = *state_;
-  s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failOnError, onWarning);
-  s.info = s.png ? png_create_info_struct(s.png) : nullptr;
-  if (s.info == nullptr) {
-    s.failed = true;
-    return;
-  }
-  png_set_user_limits(s.png, 32768, 32768);
-  png_set_chunk_cache_max(s.png, maxCachedChunks);
-  png_set_chunk_malloc_max(s.png, maxChunkBytes);
-  // A damaged chunk of any kind means a damaged file.
-  png_set_crc_action(s.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
-  png_set_progressive_read_fn(s.png, &s, State::header, State::row, State::end);
-}
-
-PngPieces::~PngPieces() {
-  if (state_->png) png_destroy_read_struct(&state_->png, &state_->info, nullptr);
-}
-
-bool PngPieces::push(const std::uint8_t* data, std::size_t size) {
-  State& s = *state_;
-  if (s.failed) return false;
-  if (s.ended) {
-    // Bytes after the end of the file's last chunk are not looked at.
-    return true;
-  }
-  if (setjmp(png_jmpbuf(s.png))) {
-    s.failed = true;
-    return false;
-  }
-  png_process_data(s.png, s.info, const_cast<png_bytep>(data), size);
-  return true;
-}
-
-bool PngPieces::finish() {
-  State& s = *state_;
-  // A file cut short, anywhere before its end chunk, is refused.
-  if (s.failed || !s.ended) return false;
-  if (!s.interlaced) return true;  // already given row by row
-  for (png_uint_32 y = 0; y < s.height; ++y)
-    toPixels(s.samplesOf(y), s.rows.data() + std::size_t{y} * s.width, s.width, s.alpha);
-  return s.sink.whole(
-      Picture{static_cast<int>(s.width), static_cast<int>(s.height), std::move(s.rows)}, 8);
-}
-
-bool decodePngRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink) {
-  PngPieces pieces(limits, sink);
-  return pieces.push(bytes.data(), bytes.size()) && pieces.finish();
-}
-
-std::optional<Picture> decodePng(const Bytes& bytes, const DecodeLimits& limits) {
-  return decodeWhole(decodePngRows, bytes, limits);
+DecodeStatus decodePng(ByteSource& source, const DecodeLimits& limits, RowSink& sink) {
+  PngReader png(limits, sink);
+  readPieces(source, [&png](ByteView piece) { return png.push(piece) && !png.ended(); });
+  return png.finish();
 }
 
 }  // namespace morvane::decoders

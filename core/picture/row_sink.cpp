@@ -42,10 +42,4 @@ bool PictureSink::whole(Picture&& p, int) {
   return true;
 }
 
-std::optional<Picture> decodeWhole(RowDecoder decoder, ByteView bytes, const DecodeLimits& limits) {
-  PictureSink sink(limits);
-  if (!decoder(bytes, limits, sink)) return std::nullopt;
-  return std::move(sink.picture);
-}
-
 }  // namespace morvane

@@ -4,14 +4,10 @@
 // so a picture drawn small never has to exist at full size.
 
 #include <cstdint>
-#include <span>
 
 #include "core/picture/picture.h"
 
 namespace morvane {
-
-// The bytes of a file, wherever they are held.
-using ByteView = std::span<const std::uint8_t>;
 
 struct PictureSize {
   int width = 0;
@@ -62,14 +58,5 @@ class PictureSink : public RowSink {
  private:
   DecodeLimits limits_;
 };
-
-// Runs a row decoder into a PictureSink: the picture, or none when the
-// decoder failed.
-using RowDecoder = bool (*)(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
-std::optional<Picture> decodeWhole(RowDecoder decoder, ByteView bytes, const DecodeLimits& limits);
-
-// decodePicture's row form: the format recognised as decodePicture does it,
-// the rows given to `sink`; false where decodePicture gives no picture.
-bool decodePictureRows(ByteView bytes, const DecodeLimits& limits, RowSink& sink);
 
 }  // namespace morvane

@@ -1,19 +1,22 @@
 // The one fuzz target body, built once per decoder (MORVANE_FUZZ_DECODER
-// names it): decode the input, then check the picture's size and read every
+// names it: one format's decoder, or an entry point through the format
+// table): decode the input, then check the picture's size and read every
 // pixel, so a picture that claims more than it holds shows up. The
 // "stretched" target decodes as the program draws a dropped picture:
 // straight to both icon sizes and the preview box.
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
+#include <type_traits>
 #include <vector>
 
+#include "core/endian.h"
 #include "core/picture/decoders.h"
 #include "core/picture/picture.h"
+#include "core/picture/picture_formats.h"
 #include "core/stretched_decode.h"
 
 namespace {
@@ -21,22 +24,19 @@ namespace {
 // The program's limits but for the pixel count: 4 Mi pixels keeps the
 // largest picture far under -malloc_limit_mb and one input well under the
 // timeout. The checks against the limits are the same code either way.
-const morvane::DecodeLimits fuzzLimits{32768, 4 * 1024 * 1024};
+const morvane::DecodeLimits fuzzLimits{morvane::DecodeLimits{}.maxSide, 4 * 1024 * 1024};
 
 volatile std::uint32_t pixelSum;
-
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
 
 // Gives every whole chunk of a PNG a matching CRC. Without this nearly every
 // mutation of a PNG would stop at its first CRC check (libpng itself is not
 // instrumented, so the fuzzer cannot learn its way past one).
 void matchPngCrcs(std::uint8_t* data, std::size_t size) {
-  static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size < 8 || std::memcmp(data, signature, 8) != 0) return;
-  for (std::size_t offset = 8; size - offset >= 12;) {
-    const std::uint32_t length = bigEndian32(data + offset);
+  const std::size_t start = morvane::pngSignature.size();
+  if (size < start || !std::equal(morvane::pngSignature.begin(), morvane::pngSignature.end(), data))
+    return;
+  for (std::size_t offset = start; size - offset >= 12;) {
+    const std::uint32_t length = morvane::bigEndian32(data + offset);
     if (length > size - offset - 12) return;
     const std::uint32_t crc = static_cast<std::uint32_t>(
         crc32(0, data + offset + 4, static_cast<uInt>(length) + 4));
@@ -62,9 +62,18 @@ namespace {
 const std::vector<morvane::PictureSize> drawnSizes = {{16, 16}, {32, 32}, {120, 120}};
 
 // Each target uses one of these forms only.
-[[maybe_unused]] std::optional<morvane::StretchedPicture> decodeAsDrawn(
-    const morvane::Bytes& bytes, const morvane::DecodeLimits& limits) {
+[[maybe_unused]] morvane::StretchedResult decodeAsDrawn(morvane::ByteView bytes,
+                                                        const morvane::DecodeLimits& limits) {
   return morvane::decodeStretched(bytes, drawnSizes, limits);
+}
+
+// A format's own decoder runs whole; an entry point as it is.
+template <class Decode>
+auto decodeWith(Decode decode, morvane::ByteView bytes) {
+  if constexpr (std::is_convertible_v<Decode, morvane::decoders::Decoder>)
+    return morvane::decodeWhole(decode, bytes, fuzzLimits);
+  else
+    return decode(bytes, fuzzLimits);
 }
 
 [[maybe_unused]] void check(const morvane::Picture& picture) {
@@ -98,8 +107,7 @@ const std::vector<morvane::PictureSize> drawnSizes = {{16, 16}, {32, 32}, {120, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const morvane::Bytes bytes(data, data + size);
-  const auto decoded = MORVANE_FUZZ_DECODER(bytes, fuzzLimits);
+  const auto decoded = decodeWith(MORVANE_FUZZ_DECODER, morvane::ByteView(data, size));
   if (decoded) check(*decoded);
   return 0;
 }

@@ -1,0 +1,37 @@
+#pragma once
+// Every fixed limit on what is read, named here once. Each is checked, in
+// 64-bit arithmetic, before what it guards is allocated, so no file takes
+// unbounded memory however its headers lie.
+
+#include <cstdint>
+
+namespace morvane {
+
+inline constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+
+// A larger file is not read at all.
+inline constexpr std::uint64_t maxReadFileSize = 256 * mebibyte;
+
+// The largest picture decoded: a value, so that the fuzz targets can lower
+// it and stay far under their memory limit.
+struct DecodeLimits {
+  std::int64_t maxSide = 32768;
+  std::int64_t maxPixels = std::int64_t{64} * 1024 * 1024;
+};
+
+// True when a width x height picture has pixels and is within the limits.
+constexpr bool fitsLimits(std::int64_t width, std::int64_t height, const DecodeLimits& limits) {
+  return width > 0 && height > 0 && width <= limits.maxSide && height <= limits.maxSide &&
+         width * height <= limits.maxPixels;
+}
+
+// Images in one icon file's directory.
+inline constexpr std::uint16_t maxIconEntries = 256;
+
+// What libpng may keep of a file's other chunks (text, colour profiles,
+// unknown chunks): bytes per chunk, and how many; far above any real
+// file's needs.
+inline constexpr std::uint64_t maxPngChunkBytes = 8 * mebibyte;
+inline constexpr std::uint32_t maxPngKeptChunks = 256;
+
+}  // namespace morvane
