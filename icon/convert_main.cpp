@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <variant>
 #include <vector>
 
 #include "icon/program_state.h"
 #include "icon/conversion.h"
 #include "core/files.h"
+#include "core/limits.h"
+#include "core/picture/picture_formats.h"
 #include "core/stretched_decode.h"
 
 namespace morvane {
@@ -22,10 +23,12 @@ namespace {
 
 enum ExitStatus { written = 0, badPicture = 1, usageError = 2, notWritten = 3 };
 
+constexpr std::string_view formatsRead = "BMP, JPEG, PNG, GIF, ICO, CUR or PCX";
+
 constexpr std::string_view usage =
     "usage: morvane-convert --format=16|32|16,32 [--second=PICTURE2] PICTURE OUTPUT.ico\n";
 
-constexpr std::string_view help =
+constexpr std::string_view options =
     "Turns PICTURE into a 24-bit Windows icon file, as the Morvane window does.\n"
     "\n"
     "  --format=16       one 16x16 image\n"
@@ -34,8 +37,9 @@ constexpr std::string_view help =
     "  --second=PICTURE2 with --format=16,32: the picture for the 32x32 image\n"
     "                    (without it both images come from PICTURE)\n"
     "  --help            print this help\n"
-    "\n"
-    "Pictures may be BMP, JPEG, PNG, GIF, ICO, CUR or PCX files.\n"
+    "\n";
+
+constexpr std::string_view exitStatuses =
     "Exit status: 0 written, 1 a picture cannot be read or decoded, 2 usage error,\n"
     "3 the icon file cannot be written (an existing file is left as it was).\n";
 
@@ -97,21 +101,56 @@ std::variant<Request, UsageError> parseArguments(const std::vector<std::string>&
   return request;
 }
 
-std::filesystem::path pathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+std::string article(std::string_view format) {
+  return format.find_first_of("AEIO") == 0 ? "an" : "a";
 }
 
-// Why readFile gave nothing for `name`.
-std::string whyUnreadable(const std::string& name) {
-  std::error_code error;
-  const std::filesystem::path path = pathOf(name);
-  const auto status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) return "no such file";
-  if (std::filesystem::is_directory(status)) return "is a folder, not a picture";
-  const auto size = std::filesystem::file_size(path, error);
-  if (!error && size == 0) return "is empty";
-  if (!error && size > maxReadFileSize) return "is too large (over 256 MiB)";
-  return "cannot be read";
+// Whether the format is decoded at all: a picture of it that is refused as
+// unsupported is a kind of it that is not.
+bool decoded(std::string_view format) {
+  for (const PictureFormat& known : pictureFormats())
+    if (known.name == format && known.decode != nullptr) return true;
+  return false;
+}
+
+// Why a file cannot be used, after its name; `doing` is "read" or "written".
+std::string describe(const FileError& error, std::string_view doing) {
+  switch (error.kind) {
+    case FileError::Kind::folder: return "is a folder";
+    case FileError::Kind::notAFile: return "is not a file that can be " + std::string(doing);
+    case FileError::Kind::tooLarge:
+      return "is too large: " + std::to_string(error.size) + " bytes, over the limit of " +
+             std::to_string(maxReadFileSize / mebibyte) + " MiB";
+    case FileError::Kind::system: break;
+  }
+  return "cannot be " + std::string(doing) + ": " + error.reason;
+}
+
+// Why a picture cannot be used, after its name.
+std::string describe(const PictureError& error) {
+  const std::string format(error.format);
+  switch (error.kind) {
+    case PictureError::Kind::unsupported:
+      if (format.empty())
+        return "is not a picture that morvane-convert reads (" + std::string(formatsRead) + ")";
+      if (decoded(format))
+        return "is a kind of " + format + " picture that morvane-convert does not read";
+      return "is " + article(format) + " " + format + " picture, which morvane-convert does " +
+             "not read (only " + std::string(formatsRead) + ")";
+    case PictureError::Kind::damaged: return "is a damaged " + format + " picture";
+    case PictureError::Kind::truncated:
+      if (format.empty()) return "is empty";
+      return "is " + article(format) + " " + format + " picture cut short";
+    case PictureError::Kind::overLimits:
+      return "is " + article(format) + " " + format + " picture of " + std::to_string(error.width) +
+             "x" + std::to_string(error.height) + " pixels, over the limits of " +
+             std::to_string(error.limits.maxSide) + " pixels a side and " +
+             std::to_string(error.limits.maxPixels) + " pixels in all";
+    case PictureError::Kind::unreadable:
+      if (error.file.kind == FileError::Kind::folder) return "is a folder, not a picture";
+      return describe(error.file, "read");
+  }
+  return "cannot be decoded";
 }
 
 // The picture decoded at each of `sizes`, or nothing after telling on
@@ -122,18 +161,8 @@ std::string whyUnreadable(const std::string& name) {
 std::optional<StretchedPicture> readPicture(const std::string& name,
                                             const std::vector<PictureSize>& sizes) {
   StretchedResult decoded = decodeStretchedFile(name, sizes);
-  // An empty file counts as unreadable, as it always has here.
-  const bool unreadable = !decoded && (decoded.error().kind == PictureError::Kind::unreadable ||
-                                       (decoded.error().kind == PictureError::Kind::truncated &&
-                                        decoded.error().format.empty()));
-  if (unreadable) {
-    std::cerr << "morvane-convert: " << name << ": " << whyUnreadable(name) << "\n";
-    return std::nullopt;
-  }
   if (!decoded) {
-    std::cerr << "morvane-convert: " << name
-              << ": not a picture that can be decoded (BMP, JPEG, PNG, GIF, ICO, CUR or PCX), "
-                 "or damaged\n";
+    std::cerr << "morvane-convert: " << name << ": " << describe(decoded.error()) << "\n";
     return std::nullopt;
   }
   return std::move(*decoded);
@@ -143,7 +172,9 @@ int run(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--") break;
     if (arg == "--help") {
-      std::cout << usage << "\n" << help;
+      std::cout << usage << "\n"
+                << options << "Pictures may be " << formatsRead << " files.\n"
+                << exitStatuses;
       return written;
     }
   }
@@ -182,9 +213,9 @@ int run(const std::vector<std::string>& args) {
       break;
   }
 
-  if (!writeFile(request.output, state.outputIcon)) {
-    std::cerr << "morvane-convert: " << request.output
-              << ": cannot be written (any file of that name is left as it was)\n";
+  if (const Status<FileError> saved = writeFile(request.output, state.outputIcon); !saved) {
+    std::cerr << "morvane-convert: " << request.output << ": " << describe(saved.error(), "written")
+              << " (any file of that name is left as it was)\n";
     return notWritten;
   }
   return written;

@@ -1,6 +1,7 @@
 // morvane-convert run as a user runs it: a separate process, real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,10 @@
 
 #ifndef _WIN32
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
+#include "decoder_test_support.h"
 #include "icon_test_support.h"
 #include "unreplaceable_file.h"
 
@@ -20,6 +23,7 @@ namespace morvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::pictureBytes;
 using testing::picturePath;
 using testing::referencePath;
 
@@ -152,10 +156,27 @@ TEST_F(ConvertCli, UsageErrorsShowTheUsage) {
   }
 }
 
-TEST_F(ConvertCli, PicturesThatCannotBeUsedAreNamedAndNothingIsWritten) {
+void writeBytes(const fs::path& file, const Bytes& bytes) {
+  writeText(file, std::string(bytes.begin(), bytes.end()));
+}
+
+// Each kind of failure has its own message, after the file's name.
+TEST_F(ConvertCli, PicturesThatCannotBeUsedSayWhyAndNothingIsWritten) {
   writeText(dir / "empty.png", "");
   writeText(dir / "notes.png", "not a picture at all");
   writeText(dir / "scan.tif", std::string("II*\0\x08\0\0\0", 8));
+  writeText(dir / "photo.webp", std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0", 20));
+  const Bytes png = pictureBytes("pattern.png");
+  writeBytes(dir / "cut.png", firstBytes(png, static_cast<long long>(png.size() / 2)));
+  // A JPEG whose frame header says it has no rows.
+  Bytes jpeg = pictureBytes("photo.jpg");
+  const std::uint8_t startOfFrame[] = {0xFF, 0xC0};
+  const auto frame =
+      std::search(jpeg.begin(), jpeg.end(), std::begin(startOfFrame), std::end(startOfFrame));
+  ASSERT_NE(frame, jpeg.end());
+  frame[5] = frame[6] = 0;
+  writeBytes(dir / "damaged.jpg", jpeg);
+  writeBytes(dir / "huge.png", decoder_tests::pngWithSize(png, 40000, 40000));
   fs::create_directories(dir / "folder.png");
   writeText(dir / "out.ico", "old icon");
 
@@ -165,24 +186,57 @@ TEST_F(ConvertCli, PicturesThatCannotBeUsedAreNamedAndNothingIsWritten) {
   };
   const std::string good = picturePath("pattern.png");
   const std::string out = in("out.ico");
-  const std::vector<Case> cases = {
-      {{"--format=16", in("missing.png"), out}, in("missing.png") + ": no such file"},
-      {{"--format=16", in("empty.png"), out}, in("empty.png") + ": is empty"},
-      {{"--format=32", in("folder.png"), out}, in("folder.png") + ": is a folder"},
-      {{"--format=32", in("notes.png"), out}, in("notes.png") + ": not a picture that can be decoded"},
-      {{"--format=16", in("scan.tif"), out}, in("scan.tif") + ": not a picture that can be decoded"},
-      {{"--format=16,32", "--second=" + in("missing.png"), good, out}, in("missing.png") + ": no such file"},
-      {{"--format=16,32", "--second=" + in("notes.png"), good, out},
-       in("notes.png") + ": not a picture that can be decoded"},
+  const std::string formats = "BMP, JPEG, PNG, GIF, ICO, CUR or PCX";
+  std::vector<Case> cases = {
+      {{"--format=16", in("scan.tif")},
+       "scan.tif: is a TIFF picture, which morvane-convert does not read (only " + formats + ")"},
+      {{"--format=16", in("photo.webp")},
+       "photo.webp: is a WebP picture, which morvane-convert does not read (only " + formats + ")"},
+      {{"--format=32", in("notes.png")},
+       "notes.png: is not a picture that morvane-convert reads (" + formats + ")"},
+      {{"--format=16", in("cut.png")}, "cut.png: is a PNG picture cut short"},
+      {{"--format=16", in("damaged.jpg")}, "damaged.jpg: is a damaged JPEG picture"},
+      {{"--format=16,32", in("huge.png")},
+       "huge.png: is a PNG picture of 40000x40000 pixels, over the limits of 32768 pixels a side "
+       "and 67108864 pixels in all"},
+      {{"--format=16", in("missing.png")},
+       "missing.png: cannot be read: No such file or directory"},
+      {{"--format=32", in("folder.png")}, "folder.png: is a folder, not a picture"},
+      {{"--format=16", in("empty.png")}, "empty.png: is empty"},
+      {{"--format=16,32", "--second=" + in("missing.png"), good},
+       "missing.png: cannot be read: No such file or directory"},
+      {{"--format=16,32", "--second=" + in("notes.png"), good},
+       "notes.png: is not a picture that morvane-convert reads (" + formats + ")"},
   };
-  for (const Case& c : cases) {
+#ifdef __linux__
+  // A file that opens but whose reading fails (its own memory at address 0).
+  cases.push_back(
+      {{"--format=16", "/proc/self/mem"}, "/proc/self/mem: cannot be read: Input/output error"});
+#endif
+  for (Case& c : cases) {
     SCOPED_TRACE(c.message);
+    c.args.push_back(out);
     const CliRun r = run(c.args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    const std::string named = c.message.starts_with("/") ? c.message : in("") + c.message;
+    EXPECT_EQ(r.err, "morvane-convert: " + named + "\n");
     EXPECT_EQ(contents(dir / "out.ico"), "old icon");
   }
 }
+
+#ifndef _WIN32
+TEST_F(ConvertCli, APictureThatMayNotBeReadSaysWhy) {
+  writeText(dir / "locked.png", "not to be read");
+  fs::permissions(dir / "locked.png", fs::perms::none);
+  if (::access(in("locked.png").c_str(), R_OK) == 0)
+    GTEST_SKIP() << "this user reads a file whatever its permissions (root)";
+  const CliRun r = run({"--format=16", in("locked.png"), in("out.ico")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "morvane-convert: " + in("locked.png") + ": cannot be read: Permission denied\n");
+  EXPECT_FALSE(fs::exists(dir / "out.ico"));
+}
+#endif
 
 TEST_F(ConvertCli, OutputThatCannotBeWrittenLeavesTheOldFile) {
   writeText(dir / "old.ico", "old icon");
@@ -190,13 +244,19 @@ TEST_F(ConvertCli, OutputThatCannotBeWrittenLeavesTheOldFile) {
     const testing::UnreplaceableFile locked(dir / "old.ico");
     const CliRun r = run({"--format=16", picturePath("pattern.png"), in("old.ico")});
     EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.err.find(in("old.ico") + ": cannot be written"), std::string::npos) << r.err;
+    // The system's reason depends on how the file was made unreplaceable.
+    EXPECT_EQ(r.err.rfind("morvane-convert: " + in("old.ico") + ": cannot be written: ", 0), 0u)
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with(" (any file of that name is left as it was)\n")) << r.err;
   }
   EXPECT_EQ(contents(dir / "old.ico"), "old icon");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 
   const CliRun r = run({"--format=32", picturePath("pattern.png"), in("no/such/folder/new.ico")});
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "morvane-convert: " + in("no/such/folder/new.ico") +
+                       ": cannot be written: No such file or directory (any file of that name is "
+                       "left as it was)\n");
   EXPECT_FALSE(fs::exists(dir / "no"));
 }
 
