@@ -1,7 +1,7 @@
 #include "intake/picture_intake.h"
 
 #include "context/main_window_context.h"
-#include "core/files.h"
+#include "core/picture_file.h"
 
 namespace morvane {
 namespace {
@@ -9,16 +9,17 @@ namespace {
 const QString pictureFilter =
     QStringLiteral("图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png|所有文件(*.*)|*.*");
 
-Bytes readChosenFile(const FileDialog& dialog) {
-  return readFile(dialog.fileName.toStdString()).valueOr({});
-}
+// What the window keeps of a picture file: nothing when it cannot be read.
+Bytes readPicture(const QString& name) { return readPictureFile(name.toStdString()).valueOr({}); }
+
+Bytes readChosenFile(const FileDialog& dialog) { return readPicture(dialog.fileName); }
 
 }  // namespace
 
 void filesDropped(MainWindowContext& window, const QString& text) {
   // Several files dropped together come as one text; the first one is meant.
   const QString name = text.section(QStringLiteral("\r\n"), 0, 0);
-  window.图片框1.setPicture(readFile(name.toStdString()).valueOr({}));
+  window.图片框1.setPicture(readPicture(name));
 }
 
 void selectPictureClicked(MainWindowContext& window) {

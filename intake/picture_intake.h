@@ -1,8 +1,9 @@
 #pragma once
 // Bringing pictures in: a file dropped on the preview box, or files chosen
 // in the open-file dialog (two of them in the two-size format). The bytes
-// are stored exactly as read; the preview box and the conversion decode
-// them.
+// are stored exactly as read (readPictureFile), and the preview box and the
+// conversion decode them; of a file whose first bytes are no format that is
+// decoded, only those first bytes are read and stored.
 
 #include <QString>
 

@@ -143,6 +143,46 @@ TEST(Intake, TheDialogOpensWithTheNameItLastHeld) {
   EXPECT_EQ(w.dialogs.fileDialogs.back().settings.defaultExtension, QString());
 }
 
+// Of a file whose first bytes are no format that is decoded, only those are
+// read and kept; the preview shows nothing, and converting gives what the
+// whole file would have given. (A second picture that does not decode is
+// not kept at all, read whole or not.)
+TEST(Intake, AFileNoDecoderReadsIsKeptAsItsFirstBytes) {
+  QTemporaryDir folder;
+  const QByteArray junk(1000, 'x'), tiff = QByteArray("II*\0", 4) + QByteArray(996, 'y');
+  const QString junkPath = folder.filePath("junk.png"), tiffPath = folder.filePath("scan.tif");
+  for (const auto& [path, bytes] : {std::pair{junkPath, junk}, std::pair{tiffPath, tiff}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  const auto whole = [](const QByteArray& bytes) { return Bytes(bytes.begin(), bytes.end()); };
+  for (const QString& format : {QStringLiteral("16"), QStringLiteral("16,32")}) {
+    SCOPED_TRACE(format.toStdString());
+    StartedWindow w;
+    w.convert(format, junkPath, tiffPath);
+    EXPECT_EQ(w.ui.图片框1->picture(), firstBytes(whole(junk), 16));
+    EXPECT_TRUE(w.ui.图片框1->shown().isNull());
+    EXPECT_EQ(w.dialogs.messages.size(), format == QStringLiteral("16") ? 0u : 2u);
+
+    // The same files held whole, as they were read before.
+    StartedWindow before;
+    if (format == QStringLiteral("16")) {
+      StartedWindow::click(before.ui.单选框1);
+    } else {
+      StartedWindow::pressSpace(before.ui.单选框3);
+      before.ui.位图画板2->setBackgroundPicture(whole(tiff));
+    }
+    before.ui.图片框1->setPicture(whole(junk));
+    StartedWindow::click(before.ui.转换);
+    RoadSnapshot kept(w), read(before);
+    EXPECT_TRUE(before.ui.图片框1->shown().isNull());
+    kept.picture = read.picture;
+    EXPECT_TRUE(kept == read);
+    EXPECT_EQ(before.dialogs.messages.size(), 0u);
+  }
+}
+
 // A picture brought in after a conversion does not discard it.
 TEST(Intake, NewPictureKeepsTheLastConversion) {
   StartedWindow w;

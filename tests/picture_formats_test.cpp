@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "core/picture/picture.h"
+#include "core/picture_file.h"
 #include "decoder_test_support.h"
 
 namespace morvane {
@@ -185,6 +189,48 @@ TEST(PictureFormats, NothingPastTheSignatureIsReadOfWhatNoDecoderReads) {
     EXPECT_EQ(decoded.error().kind, Kind::unsupported);
     EXPECT_EQ(source.pulled, signatureBytes);
   }
+}
+
+// The window keeps of a file only what can tell it: all of a picture, the
+// first bytes of anything else, which decode to the same error.
+TEST(PictureFile, KeepsOnlyTheFirstBytesOfWhatNoDecoderReads) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) /
+                          ("morvane-picture-file-" + std::to_string(std::random_device{}()));
+  fs::create_directories(folder);
+  const Bytes junk = bytesOf("this is not a picture, and there is more of it than a signature");
+  const Bytes tiff = patched(junk, 0, {'M', 'M', 0, '*'});
+  const Bytes png = fixture("pictures/pattern.png");
+  const Bytes cut = half(png);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    Bytes kept;
+  };
+  const Case cases[] = {{"junk", junk, firstBytes(junk, signatureBytes)},
+                        {"tiff", tiff, firstBytes(tiff, signatureBytes)},
+                        {"short", bytesOf("notes"), bytesOf("notes")},
+                        {"empty", {}, {}},
+                        {"png", png, png},
+                        {"cut", cut, cut}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = (folder / c.name).string();
+    ASSERT_TRUE(writeFile(name, c.bytes));
+    const Result<Bytes, FileError> kept = readPictureFile(name);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, c.kept);
+    const PictureResult fromKept = decodePicture(*kept), fromWhole = decodePicture(c.bytes);
+    ASSERT_EQ(fromKept.ok(), fromWhole.ok());
+    if (!fromWhole) {
+      EXPECT_EQ(fromKept.error().kind, fromWhole.error().kind);
+      EXPECT_EQ(fromKept.error().format, fromWhole.error().format);
+    }
+  }
+  const Result<Bytes, FileError> missing = readPictureFile((folder / "missing").string());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, FileError::Kind::system);
+  fs::remove_all(folder);
 }
 
 }  // namespace
