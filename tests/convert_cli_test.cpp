@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifndef _WIN32
@@ -71,7 +73,7 @@ class ConvertCli : public ::testing::Test {
     for (const std::string& a : args) command += " " + quoted(a);
     command += " >" + quoted(streams(".out").string()) + " 2>" + quoted(streams(".err").string());
 #ifdef _WIN32
-    command = quoted(command);  // cmd /c drops the outermost quotes
+    command = morvane::quoted(command);  // cmd /c drops the outermost quotes
 #endif
     const int raw = std::system(command.c_str());
     CliRun result;
@@ -82,6 +84,10 @@ class ConvertCli : public ::testing::Test {
 #endif
     result.out = contents(streams(".out"));
     result.err = contents(streams(".err"));
+#ifdef _WIN32
+    // Standard error is written in text mode there.
+    std::erase(result.err, '\r');
+#endif
     return result;
   }
 
@@ -156,6 +162,22 @@ TEST_F(ConvertCli, UsageErrorsShowTheUsage) {
   }
 }
 
+// `before`, the system's reason for errno `error`, then `after`: errno's
+// text; on Windows, which words its reasons itself, any text.
+::testing::AssertionResult withReason(const std::string& actual, const std::string& before,
+                                      int error, const std::string& after) {
+#ifdef _WIN32
+  (void)error;
+  if (actual.size() > before.size() + after.size() && actual.starts_with(before) &&
+      actual.ends_with(after))
+    return ::testing::AssertionSuccess();
+#else
+  if (actual == before + std::generic_category().message(error) + after)
+    return ::testing::AssertionSuccess();
+#endif
+  return ::testing::AssertionFailure() << actual;
+}
+
 void writeBytes(const fs::path& file, const Bytes& bytes) {
   writeText(file, std::string(bytes.begin(), bytes.end()));
 }
@@ -183,6 +205,7 @@ TEST_F(ConvertCli, PicturesThatCannotBeUsedSayWhyAndNothingIsWritten) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
+    int error = 0;  // the message ends in the system's reason for it
   };
   const std::string good = picturePath("pattern.png");
   const std::string out = in("out.ico");
@@ -199,19 +222,18 @@ TEST_F(ConvertCli, PicturesThatCannotBeUsedSayWhyAndNothingIsWritten) {
       {{"--format=16,32", in("huge.png")},
        "huge.png: is a PNG picture of 40000x40000 pixels, over the limits of 32768 pixels a side "
        "and 67108864 pixels in all"},
-      {{"--format=16", in("missing.png")},
-       "missing.png: cannot be read: No such file or directory"},
+      {{"--format=16", in("missing.png")}, "missing.png: cannot be read: ", ENOENT},
       {{"--format=32", in("folder.png")}, "folder.png: is a folder, not a picture"},
       {{"--format=16", in("empty.png")}, "empty.png: is empty"},
       {{"--format=16,32", "--second=" + in("missing.png"), good},
-       "missing.png: cannot be read: No such file or directory"},
+       "missing.png: cannot be read: ",
+       ENOENT},
       {{"--format=16,32", "--second=" + in("notes.png"), good},
        "notes.png: is not a picture that morvane-convert reads (" + formats + ")"},
   };
 #ifdef __linux__
   // A file that opens but whose reading fails (its own memory at address 0).
-  cases.push_back(
-      {{"--format=16", "/proc/self/mem"}, "/proc/self/mem: cannot be read: Input/output error"});
+  cases.push_back({{"--format=16", "/proc/self/mem"}, "/proc/self/mem: cannot be read: ", EIO});
 #endif
   for (Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -219,7 +241,10 @@ TEST_F(ConvertCli, PicturesThatCannotBeUsedSayWhyAndNothingIsWritten) {
     const CliRun r = run(c.args);
     EXPECT_EQ(r.status, 1);
     const std::string named = c.message.starts_with("/") ? c.message : in("") + c.message;
-    EXPECT_EQ(r.err, "morvane-convert: " + named + "\n");
+    if (c.error == 0)
+      EXPECT_EQ(r.err, "morvane-convert: " + named + "\n");
+    else
+      EXPECT_TRUE(withReason(r.err, "morvane-convert: " + named, c.error, "\n"));
     EXPECT_EQ(contents(dir / "out.ico"), "old icon");
   }
 }
@@ -232,8 +257,8 @@ TEST_F(ConvertCli, APictureThatMayNotBeReadSaysWhy) {
     GTEST_SKIP() << "this user reads a file whatever its permissions (root)";
   const CliRun r = run({"--format=16", in("locked.png"), in("out.ico")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "morvane-convert: " + in("locked.png") + ": cannot be read: Permission denied\n");
+  EXPECT_TRUE(withReason(r.err, "morvane-convert: " + in("locked.png") + ": cannot be read: ",
+                         EACCES, "\n"));
   EXPECT_FALSE(fs::exists(dir / "out.ico"));
 }
 #endif
@@ -254,9 +279,9 @@ TEST_F(ConvertCli, OutputThatCannotBeWrittenLeavesTheOldFile) {
 
   const CliRun r = run({"--format=32", picturePath("pattern.png"), in("no/such/folder/new.ico")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "morvane-convert: " + in("no/such/folder/new.ico") +
-                       ": cannot be written: No such file or directory (any file of that name is "
-                       "left as it was)\n");
+  EXPECT_TRUE(withReason(r.err, "morvane-convert: " + in("no/such/folder/new.ico") +
+                                    ": cannot be written: ",
+                         ENOENT, " (any file of that name is left as it was)\n"));
   EXPECT_FALSE(fs::exists(dir / "no"));
 }
 

@@ -59,7 +59,21 @@ Bytes contents(const std::string& name) {
   return std::move(read).valueOr({});
 }
 
-std::string systemText(int error) { return std::generic_category().message(error); }
+[[maybe_unused]] std::string systemText(int error) { return std::generic_category().message(error); }
+
+// The reason the system gives for errno `error` (0: none). On Windows the
+// system words its reasons itself, so any text will do there.
+void expectReason(const FileError& actual, int error) {
+  if (error == 0) {
+    EXPECT_EQ(actual.reason, "");
+    return;
+  }
+#ifdef _WIN32
+  EXPECT_FALSE(actual.reason.empty());
+#else
+  EXPECT_EQ(actual.reason, systemText(error));
+#endif
+}
 
 Bytes sample(std::size_t n) {
   Bytes b(n);
@@ -84,27 +98,27 @@ TEST_F(Files, UnreadableSaysWhy) {
   struct Case {
     std::string name;
     Kind kind;
-    std::string reason;
+    int error;
   };
-  std::vector<Case> cases = {{std::string(), Kind::system, systemText(ENOENT)},
-                             {at("missing.bmp"), Kind::system, systemText(ENOENT)},
-                             {at("missing/a.bmp"), Kind::system, systemText(ENOENT)},
-                             {at("folder"), Kind::folder, ""}};
+  std::vector<Case> cases = {{std::string(), Kind::system, ENOENT},
+                             {at("missing.bmp"), Kind::system, ENOENT},
+                             {at("missing/a.bmp"), Kind::system, ENOENT},
+                             {at("folder"), Kind::folder, 0}};
 #ifndef _WIN32
   ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
-  cases.push_back({at("pipe"), Kind::notAFile, ""});
+  cases.push_back({at("pipe"), Kind::notAFile, 0});
   make(at("locked.bmp"), sample(10));
   fs::permissions(at("locked.bmp"), fs::perms::none);
   // Whoever may read every file reads this one too.
   if (::access(at("locked.bmp").c_str(), R_OK) != 0)
-    cases.push_back({at("locked.bmp"), Kind::system, systemText(EACCES)});
+    cases.push_back({at("locked.bmp"), Kind::system, EACCES});
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Result<Bytes, FileError> read = readFile(c.name);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().kind, c.kind);
-    EXPECT_EQ(read.error().reason, c.reason);
+    expectReason(read.error(), c.error);
     FileReader file(c.name);
     ASSERT_TRUE(file.error());
     EXPECT_EQ(file.error()->kind, c.kind);
@@ -149,17 +163,18 @@ TEST_F(Files, FailedWritesReturnFalseAndLeaveNoTrace) {
   struct Case {
     std::string name;
     Kind kind;
-    std::string reason;
+    int error;
   };
-  const Case cases[] = {{std::string(), Kind::system, systemText(ENOENT)},
-                        {at("missing/a.ico"), Kind::system, systemText(ENOENT)},
-                        {at("folder"), Kind::folder, ""},
-                        {at("file/a.ico"), Kind::system, systemText(ENOTDIR)}};
+  const Case cases[] = {{std::string(), Kind::system, ENOENT},
+                        {at("missing/a.ico"), Kind::system, ENOENT},
+                        {at("folder"), Kind::folder, 0},
+                        {at("file/a.ico"), Kind::system, ENOTDIR}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const Status<FileError> written = writeFile(c.name, sample(5));
-    ASSERT_FALSE(written) << c.name;
-    EXPECT_EQ(written.error().kind, c.kind) << c.name;
-    EXPECT_EQ(written.error().reason, c.reason) << c.name;
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, c.kind);
+    expectReason(written.error(), c.error);
   }
   EXPECT_EQ(names(), (std::vector<std::string>{"file", "folder"}));
   EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
