@@ -34,7 +34,12 @@ class Files : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  std::string at(const std::string& name) const { return (folder_ / name).string(); }
+  // Names are UTF-8 both ways, as writeFile and readFile take them; Windows'
+  // own narrow names would be in its ANSI code page.
+  std::string at(const std::string& name) const {
+    const std::u8string path = (folder_ / std::u8string(name.begin(), name.end())).u8string();
+    return std::string(path.begin(), path.end());
+  }
 
   static void make(const std::string& name, const Bytes& bytes) {
     std::ofstream(name, std::ios::binary)
@@ -44,7 +49,10 @@ class Files : public ::testing::Test {
   // Nothing but the expected names is left in the folder: no temporary file.
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(folder_)) out.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      const std::u8string name = entry.path().filename().u8string();
+      out.emplace_back(name.begin(), name.end());
+    }
     std::sort(out.begin(), out.end());
     return out;
   }
