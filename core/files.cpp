@@ -19,6 +19,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -126,7 +127,43 @@ Result<TemporaryFile, FileError> createTemporaryBeside(const fs::path& target) {
   return systemError(EEXIST);
 }
 
+#ifndef _WIN32
+// Past a file-size limit a write raises SIGXFSZ, which ends the program;
+// held back while this lives, it leaves the write failing with EFBIG like
+// any other write error.
+class FileSizeSignalHeld {
+ public:
+  FileSizeSignalHeld() {
+    sigemptyset(&signal_);
+    sigaddset(&signal_, SIGXFSZ);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &signal_, &previous_) == 0 &&
+            sigismember(&previous_, SIGXFSZ) == 0;
+  }
+  ~FileSizeSignalHeld() {
+    if (!held_) return;
+    // The signal a failed write raised is taken, not let through.
+    const timespec now{0, 0};
+    int taken;
+    do {
+      taken = ::sigtimedwait(&signal_, nullptr, &now);
+    } while (taken == SIGXFSZ || (taken < 0 && errno == EINTR));
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+  FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+
+ private:
+  sigset_t signal_;
+  sigset_t previous_;
+  bool held_ = false;
+};
+
+#endif
+
 Status<FileError> writeAll(int fd, const Bytes& bytes) {
+#ifndef _WIN32
+  const FileSizeSignalHeld held;
+#endif
   std::size_t done = 0;
   while (done < bytes.size()) {
     const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30);

@@ -19,6 +19,7 @@
 
 #include "decoder_test_support.h"
 #include "icon_test_support.h"
+#include "temporary_files.h"
 #include "unreplaceable_file.h"
 
 namespace morvane {
@@ -68,8 +69,12 @@ class ConvertCli : public ::testing::Test {
   fs::path streams(const char* suffix) const { return dir.string() + suffix; }
   std::string in(const char* name) const { return (dir / name).string(); }
 
-  CliRun run(const std::vector<std::string>& args) const {
-    std::string command = quoted(MORVANE_CONVERT);
+  // `wrapper`: a command that runs the converter, such as prlimit.
+  CliRun run(const std::vector<std::string>& args,
+             const std::vector<std::string>& wrapper = {}) const {
+    std::string command;
+    for (const std::string& w : wrapper) command += quoted(w) + " ";
+    command += quoted(MORVANE_CONVERT);
     for (const std::string& a : args) command += " " + quoted(a);
     command += " >" + quoted(streams(".out").string()) + " 2>" + quoted(streams(".err").string());
 #ifdef _WIN32
@@ -284,6 +289,23 @@ TEST_F(ConvertCli, OutputThatCannotBeWrittenLeavesTheOldFile) {
                          ENOENT, " (any file of that name is left as it was)\n"));
   EXPECT_FALSE(fs::exists(dir / "no"));
 }
+
+#ifndef _WIN32
+const std::string leftAsItWas = " (any file of that name is left as it was)\n";
+
+// Under a file-size limit the write fails like any other: no signal ends
+// the converter, it says why, and the old file stays whole.
+TEST_F(ConvertCli, AFileSizeLimitIsAnOrdinaryFailure) {
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+  writeText(dir / "old.ico", "old icon");
+  const CliRun r = run({"--format=16,32", picturePath("pattern.png"), in("old.ico")},
+                       {"prlimit", "--fsize=1000"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "morvane-convert: " + in("old.ico") + ": cannot be written: File too large" + leftAsItWas);
+  EXPECT_EQ(contents(dir / "old.ico"), "old icon");
+  EXPECT_TRUE(testing::temporaryFilesUnder(dir).empty());
+}
+#endif
 
 }  // namespace
 }  // namespace morvane

@@ -214,16 +214,17 @@ TEST_F(Files, ReadRefusesFilesOverTheLimit) {
   EXPECT_LE(total, maxReadFileSize);
 }
 
+// A file-size limit fails the write like any other error: no signal ends
+// the program, and the reason is the system's.
 TEST_F(Files, WriteErrorLeavesTheExistingFileAsItWas) {
   const std::string name = at("keep.ico");
   const Bytes original = sample(3262);
   make(name, original);
-  // A child whose files may not grow past 1000 bytes: the write itself fails
-  // (EFBIG instead of the signal), as on a full disk.
+  // A child whose files may not grow past 1000 bytes, with SIGXFSZ as a
+  // program gets it: were it not held back, it would end the child.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
     const Status<FileError> written = writeFile(name, sample(4150));
@@ -231,7 +232,7 @@ TEST_F(Files, WriteErrorLeavesTheExistingFileAsItWas) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: no limit, 3: another reason";
   EXPECT_EQ(contents(name), original);
   EXPECT_EQ(names(), std::vector<std::string>{"keep.ico"});
