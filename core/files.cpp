@@ -4,14 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
 #include <sys/stat.h>
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -22,6 +22,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 namespace morvane {
@@ -95,39 +97,234 @@ Result<std::uint64_t, FileError> sizeOf(std::FILE* file) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-// A temporary file beside the target, created exclusively under a fresh
-// name. Created with mode 0666 so that the umask and the folder's default
-// permissions apply, as they would to a file made by creating the target.
-struct TemporaryFile {
-  fs::path path;
-  int fd = -1;
-};
-
-Result<TemporaryFile, FileError> createTemporaryBeside(const fs::path& target) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+// The new bytes wait in a file of this name until they replace the target:
+// short and of one length, so it fits in any folder where the target's own
+// name fits.
+std::string temporaryName() {
   std::random_device entropy;
-  std::mt19937_64 random((std::uint64_t{entropy()} << 32) ^ entropy());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-    TemporaryFile file;
-    file.path = folder / (".morvane-" + std::string(suffix) + ".tmp");
-#ifdef _WIN32
-    const errno_t error = _wsopen_s(&file.fd, file.path.c_str(),
-                                    _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYRW,
-                                    _S_IREAD | _S_IWRITE);
-    if (error == 0) return file;
-    if (error != EEXIST) return lastSystemError();
-#else
-    file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file.fd >= 0) return file;
-    if (errno != EEXIST) return lastSystemError();
-#endif
-  }
-  return systemError(EEXIST);
+  const std::uint64_t random = (std::uint64_t{entropy()} << 32) ^ entropy();
+  char name[32];
+  std::snprintf(name, sizeof name, ".morvane-%016llx.tmp", static_cast<unsigned long long>(random));
+  return name;
 }
 
-#ifndef _WIN32
+// Fresh names are tried this often before the folder is given up on.
+constexpr int temporaryNameAttempts = 100;
+
+#ifdef _WIN32
+
+FileError windowsError(DWORD code) { return {Kind::system, windowsMessage(code), 0}; }
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() { close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  // Closes now, so that a failure to close can be told; false on failure.
+  bool close() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle == INVALID_HANDLE_VALUE || CloseHandle(handle);
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// An absolute name in the form that lifts the 260-character limit.
+std::wstring longName(const fs::path& path) {
+  std::error_code error;
+  std::wstring name = fs::absolute(path, error).native();
+  if (error) name = path.native();
+  if (name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\")) return name;
+  if (name.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + name.substr(2);
+  return L"\\\\?\\" + name;
+}
+
+// The name of the file an open handle stands for, every link followed.
+Result<std::wstring, FileError> finalName(HANDLE file) {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return lastSystemError();
+    if (length < name.size()) {
+      name.resize(length);
+      return name;
+    }
+    name.resize(length);
+  }
+}
+
+// What stands at `target` now: nothing (false), a file that may be
+// replaced (true, and `target` becomes the file itself, every link
+// followed), or why it may not be.
+Result<bool, FileError> lookAtTarget(std::wstring& target) {
+  // Opened for no access at all: enough to look, and it follows links.
+  const Handle existing(CreateFileW(target.c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!existing.valid()) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return false;
+    return windowsError(code);
+  }
+  // A device (NUL, CON, a port) or a pipe.
+  if (GetFileType(existing.get()) != FILE_TYPE_DISK) return FileError{Kind::notAFile, {}, 0};
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(existing.get(), &information)) return lastSystemError();
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return FileError{Kind::folder, {}, 0};
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return windowsError(ERROR_ACCESS_DENIED);
+  Result<std::wstring, FileError> final = finalName(existing.get());
+  if (!final) return final.error();
+  target = *final;
+  return true;
+}
+
+Status<FileError> writeAll(HANDLE file, const Bytes& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk =
+        static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) return lastSystemError();
+    if (written == 0) return windowsError(ERROR_DISK_FULL);
+    done += written;
+  }
+  return Done{};
+}
+
+// The bytes in a new file in `folder`, every byte flushed to the disk; its
+// name, or why there is none.
+Result<std::wstring, FileError> stage(const std::wstring& folder, const Bytes& bytes) {
+  for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
+    const std::string name = temporaryName();
+    const std::wstring path = folder + L"\\" + std::wstring(name.begin(), name.end());
+    // Shared with no one while it is written.
+    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return lastSystemError();
+    }
+    Status<FileError> written = writeAll(file.get(), bytes);
+    if (written && !FlushFileBuffers(file.get())) written = lastSystemError();
+    if (!file.close() && written) written = lastSystemError();
+    if (!written) {
+      DeleteFileW(path.c_str());
+      return written.error();
+    }
+    return path;
+  }
+  return windowsError(ERROR_FILE_EXISTS);
+}
+
+#else
+
+// A file descriptor, closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Descriptor() { close(); }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now, so that a failure to close can be told; false on failure.
+  bool close() { return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+// A folder, opened to work in by name: the temporary file, the checks and
+// the rename then happen there however long the path that led to it.
+Result<Descriptor, FileError> openFolder(int at, const std::string& path) {
+#ifdef O_PATH
+  // Enough to work in, and needs no permission to read the folder.
+  constexpr int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+  constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+  Descriptor folder(::openat(at, path.c_str(), flags));
+  if (!folder.valid()) return lastSystemError();
+  return folder;
+}
+
+// A name split at its last slash: the folder ("." for none) and the name
+// within it.
+std::pair<std::string, std::string> splitName(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {".", name};
+  return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
+}
+
+Result<std::string, FileError> readLink(int folder, const std::string& name) {
+  std::string text(PATH_MAX, '\0');
+  const ssize_t length = ::readlinkat(folder, name.c_str(), text.data(), text.size());
+  if (length < 0) return lastSystemError();
+  if (static_cast<std::size_t>(length) == text.size()) return systemError(ENAMETOOLONG);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The file a name stands for, every symbolic link followed: a name in an
+// open folder, and what is there now (nothing for a file yet to be made).
+struct Target {
+  Descriptor folder;
+  std::string name;
+  std::optional<struct stat> existing;
+};
+
+// As many links are followed as the system itself follows.
+constexpr int maxLinksFollowed = 40;
+
+Result<Target, FileError> findTarget(const std::string& name) {
+  auto [folderName, leaf] = splitName(name);
+  Result<Descriptor, FileError> folder = openFolder(AT_FDCWD, folderName);
+  for (int links = 0;; ++links) {
+    if (!folder) return folder.error();
+    // The folder itself, or one above it.
+    if (leaf.empty() || leaf == "." || leaf == "..") return FileError{Kind::folder, {}, 0};
+    struct stat status;
+    if (::fstatat(folder->get(), leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return lastSystemError();
+      // A link to nothing is followed too: the file it names is made.
+      return Target{std::move(*folder), std::move(leaf), std::nullopt};
+    }
+    if (!S_ISLNK(status.st_mode)) return Target{std::move(*folder), std::move(leaf), status};
+    if (links == maxLinksFollowed) return systemError(ELOOP);
+    Result<std::string, FileError> link = readLink(folder->get(), leaf);
+    if (!link) return link.error();
+    // A relative link is read from the link's own folder.
+    std::tie(folderName, leaf) = splitName(*link);
+    folder = openFolder(folder->get(), folderName);
+  }
+}
+
+// Why an existing file may not be replaced, if it may not. A file without
+// any write permission is read-only, as on Windows, even to a user the
+// system would let replace it (root, or the owner of the folder).
+Status<FileError> mayReplace(const Target& target) {
+  const struct stat& existing = *target.existing;
+  if (S_ISDIR(existing.st_mode)) return FileError{Kind::folder, {}, 0};
+  // A device, a pipe or a socket is never replaced by a file.
+  if (!S_ISREG(existing.st_mode)) return FileError{Kind::notAFile, {}, 0};
+  if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return systemError(EACCES);
+  if (::faccessat(target.folder.get(), target.name.c_str(), W_OK, AT_EACCESS) != 0)
+    return lastSystemError();
+  return Done{};
+}
+
 // Past a file-size limit a write raises SIGXFSZ, which ends the program;
 // held back while this lives, it leaves the write failing with EFBIG like
 // any other write error.
@@ -158,21 +355,13 @@ class FileSizeSignalHeld {
   bool held_ = false;
 };
 
-#endif
-
 Status<FileError> writeAll(int fd, const Bytes& bytes) {
-#ifndef _WIN32
   const FileSizeSignalHeld held;
-#endif
   std::size_t done = 0;
   while (done < bytes.size()) {
     const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30);
-#ifdef _WIN32
-    const int written = _write(fd, bytes.data() + done, static_cast<unsigned>(chunk));
-#else
     const ssize_t written = ::write(fd, bytes.data() + done, chunk);
     if (written < 0 && errno == EINTR) continue;
-#endif
     if (written < 0) return lastSystemError();
     // Nothing written and no error: the disk is full.
     if (written == 0) return systemError(ENOSPC);
@@ -181,46 +370,88 @@ Status<FileError> writeAll(int fd, const Bytes& bytes) {
   return Done{};
 }
 
-// An existing target keeps its permission bits; a new file keeps the ones
-// it was created with.
-Status<FileError> keepPermissions(int fd, const fs::path& target) {
-#ifdef _WIN32
-  (void)fd;
-  (void)target;
-#else
-  struct stat existing;
-  if (::stat(target.c_str(), &existing) != 0) {
-    if (errno == ENOENT) return Done{};
-    return lastSystemError();
+// The new file takes the replaced one's owner, group and permissions, as
+// far as this user may give them: only root gives a file away, and an
+// owner only to a group of its own. The owner first, since changing it
+// clears the set-user-ID bits.
+Status<FileError> takeOver(int fd, const struct stat& replaced) {
+  if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+    [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+  if (::fchmod(fd, replaced.st_mode & 07777) != 0) return lastSystemError();
+  return Done{};
+}
+
+// Every byte in the new file and on the disk.
+Status<FileError> fill(int fd, const Target& target, const Bytes& bytes) {
+  if (target.existing) {
+    if (Status<FileError> taken = takeOver(fd, *target.existing); !taken) return taken;
   }
-  if (::fchmod(fd, existing.st_mode & 07777) != 0) return lastSystemError();
-#endif
+  if (Status<FileError> written = writeAll(fd, bytes); !written) return written;
+  if (::fsync(fd) != 0) return lastSystemError();
   return Done{};
 }
 
-Status<FileError> flushAndClose(int fd) {
-#ifdef _WIN32
-  const bool flushed = _commit(fd) == 0;
-  const FileError flushError = flushed ? FileError{} : lastSystemError();
-  if (_close(fd) != 0) return lastSystemError();
+using Staged = Result<std::string, FileError>;
+
+// The bytes in a file without a name until they are all written, then
+// linked in under a temporary name; nothing when the system or the folder
+// has no such files, or cannot link one in.
+std::optional<Staged> stageUnnamed(const Target& target, const Bytes& bytes) {
+#ifdef O_TMPFILE
+  // Made with 0666 so that the umask applies, as to a file made by name.
+  Descriptor file(::openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (!file.valid()) return std::nullopt;
+  if (Status<FileError> filled = fill(file.get(), target, bytes); !filled) return filled.error();
+  const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+  for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
+    const std::string name = temporaryName();
+    // Linking by the descriptor itself needs a privilege on older systems;
+    // through /proc it needs none.
+    int linked = ::linkat(file.get(), "", target.folder.get(), name.c_str(), AT_EMPTY_PATH);
+    if (linked != 0 && errno != EEXIST)
+      linked = ::linkat(AT_FDCWD, self.c_str(), target.folder.get(), name.c_str(),
+                        AT_SYMLINK_FOLLOW);
+    if (linked != 0) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
+    if (!file.close()) {
+      const FileError closing = lastSystemError();
+      ::unlinkat(target.folder.get(), name.c_str(), 0);
+      return closing;
+    }
+    return name;
+  }
+  return std::nullopt;
 #else
-  const bool flushed = ::fsync(fd) == 0;
-  const FileError flushError = flushed ? FileError{} : lastSystemError();
-  if (::close(fd) != 0) return lastSystemError();
+  (void)target;
+  (void)bytes;
+  return std::nullopt;
 #endif
-  if (!flushed) return flushError;
-  return Done{};
 }
 
-Status<FileError> replace(const fs::path& from, const fs::path& to) {
-#ifdef _WIN32
-  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return lastSystemError();
-#else
-  if (std::rename(from.c_str(), to.c_str()) != 0) return lastSystemError();
-#endif
-  return Done{};
+// The bytes in a file of a fresh temporary name, made exclusively.
+Staged stageNamed(const Target& target, const Bytes& bytes) {
+  for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
+    const std::string name = temporaryName();
+    Descriptor file(::openat(target.folder.get(), name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.valid()) {
+      if (errno == EEXIST) continue;
+      return lastSystemError();
+    }
+    Status<FileError> filled = fill(file.get(), target, bytes);
+    if (filled && !file.close()) filled = lastSystemError();
+    if (!filled) {
+      ::unlinkat(target.folder.get(), name.c_str(), 0);
+      return filled.error();
+    }
+    return name;
+  }
+  return systemError(EEXIST);
 }
+
+#endif
 
 }  // namespace
 
@@ -300,21 +531,53 @@ Result<Bytes, FileError> readFile(const std::string& name) {
   return readRest(file);
 }
 
-Status<FileError> writeFile(const std::string& name, const Bytes& bytes) {
-  if (name.empty()) return systemError(ENOENT);
-  const fs::path target = pathOf(name);
-  std::error_code error;
-  if (fs::is_directory(target, error)) return FileError{Kind::folder, {}, 0};
+#ifdef _WIN32
 
-  Result<TemporaryFile, FileError> temporary = createTemporaryBeside(target);
-  if (!temporary) return temporary.error();
-  Status<FileError> written = keepPermissions(temporary->fd, target);
-  if (written) written = writeAll(temporary->fd, bytes);
-  const Status<FileError> closed = flushAndClose(temporary->fd);
-  if (written) written = closed;
-  if (written) written = replace(temporary->path, target);
-  if (!written) fs::remove(temporary->path, error);
-  return written;
+Status<FileError> writeFile(const std::string& name, const Bytes& bytes, Staging) {
+  if (name.empty()) return systemError(ENOENT);
+  std::wstring target = longName(pathOf(name));
+  const Result<bool, FileError> exists = lookAtTarget(target);
+  if (!exists) return exists.error();
+  Result<std::wstring, FileError> staged = stage(target.substr(0, target.rfind(L'\\')), bytes);
+  if (!staged) return staged.error();
+  // Replacing keeps the old file's attributes, owner and permissions.
+  constexpr DWORD replacing = REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS;
+  BOOL replaced = *exists && ReplaceFileW(target.c_str(), staged->c_str(), nullptr, replacing,
+                                          nullptr, nullptr);
+  // A new file, or one that has gone since it was looked at.
+  if (!replaced && (!*exists || GetLastError() == ERROR_FILE_NOT_FOUND))
+    replaced = MoveFileExW(staged->c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!replaced) {
+    const FileError why = lastSystemError();
+    DeleteFileW(staged->c_str());
+    return why;
+  }
+  return Done{};
 }
+
+#else
+
+Status<FileError> writeFile(const std::string& name, const Bytes& bytes, Staging staging) {
+  if (name.empty()) return systemError(ENOENT);
+  Result<Target, FileError> target = findTarget(name);
+  if (!target) return target.error();
+  if (target->existing) {
+    if (Status<FileError> allowed = mayReplace(*target); !allowed) return allowed;
+  }
+  std::optional<Staged> staged;
+  if (staging == Staging::unnamedWherePossible) staged = stageUnnamed(*target, bytes);
+  if (!staged) staged = stageNamed(*target, bytes);
+  if (!*staged) return staged->error();
+  const int folder = target->folder.get();
+  if (::renameat(folder, (*staged)->c_str(), folder, target->name.c_str()) != 0) {
+    const FileError why = lastSystemError();
+    ::unlinkat(folder, (*staged)->c_str(), 0);
+    return why;
+  }
+  return Done{};
+}
+
+#endif
 
 }  // namespace morvane

@@ -47,10 +47,23 @@ Result<Bytes, FileError> readRest(FileReader& file, Bytes start = {});
 // The whole file, or why it cannot be read.
 Result<Bytes, FileError> readFile(const std::string& name);
 
-// Writes to a temporary file beside the target and renames it over the
-// target only once every byte is written and flushed, so an existing file
-// is never left half-written or emptied. On any failure the target is as
-// it was.
-Status<FileError> writeFile(const std::string& name, const Bytes& bytes);
+// Where the new bytes wait until they replace the target: where the
+// system has them (Linux), in an unnamed file, linked in only once it is
+// complete, so that a program killed while writing leaves nothing behind;
+// elsewhere, and always with `named`, in a file of a temporary name.
+enum class Staging { unnamedWherePossible, named };
+
+// Writes the whole file: the bytes wait in a temporary file in the
+// target's own folder, every byte written and flushed, and then replace
+// the target at once, so an existing file is never left half-written or
+// emptied. A symbolic link is followed and stays; the file replaced keeps
+// its owner, group and permissions where this user may set them. Refused,
+// with nothing changed: a folder, anything else that is not a file (a
+// device, a pipe, a socket) and a file this user may not write, or that
+// has no write permission at all even where the system would let this user
+// replace it (as Windows refuses a read-only file). On any failure the
+// target is as it was and no temporary file is left.
+Status<FileError> writeFile(const std::string& name, const Bytes& bytes,
+                            Staging staging = Staging::unnamedWherePossible);
 
 }  // namespace morvane

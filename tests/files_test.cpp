@@ -7,16 +7,23 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <vector>
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+
+#include "temporary_files.h"
 
 namespace morvane {
 namespace {
@@ -89,13 +96,23 @@ Bytes sample(std::size_t n) {
   return b;
 }
 
+// Each way of staging the new bytes is held to the same behaviour.
+constexpr Staging stagings[] = {Staging::unnamedWherePossible, Staging::named};
+
+std::string nameOf(Staging staging) {
+  return staging == Staging::named ? "named temporary file" : "unnamed temporary file";
+}
+
 TEST_F(Files, RoundTripCreatesAndReplaces) {
   const std::string name = at("图标.ico");  // UTF-8 names
-  for (const Bytes& bytes : {sample(894), Bytes{}, sample(200000), sample(3)}) {
-    ASSERT_TRUE(writeFile(name, bytes)) << bytes.size();
-    EXPECT_EQ(contents(name), bytes) << bytes.size();
+  for (const Staging staging : stagings) {
+    SCOPED_TRACE(nameOf(staging));
+    for (const Bytes& bytes : {sample(894), Bytes{}, sample(200000), sample(3)}) {
+      ASSERT_TRUE(writeFile(name, bytes, staging)) << bytes.size();
+      EXPECT_EQ(contents(name), bytes) << bytes.size();
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"图标.ico"});
   }
-  EXPECT_EQ(names(), std::vector<std::string>{"图标.ico"});
 }
 
 // Refused before a byte is read, with the reason; the reader then gives
@@ -166,6 +183,10 @@ TEST_F(Files, PulledTheFileComesWhole) {
 
 TEST_F(Files, FailedWritesReturnFalseAndLeaveNoTrace) {
   make(at("file"), sample(10));
+  make(at("read-only"), sample(10));
+  // Read-only to everyone, as on Windows: refused even to root.
+  fs::permissions(at("read-only"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   fs::create_directory(folder_ / "folder");
   using Kind = FileError::Kind;
   struct Case {
@@ -176,17 +197,26 @@ TEST_F(Files, FailedWritesReturnFalseAndLeaveNoTrace) {
   const Case cases[] = {{std::string(), Kind::system, ENOENT},
                         {at("missing/a.ico"), Kind::system, ENOENT},
                         {at("folder"), Kind::folder, 0},
-                        {at("file/a.ico"), Kind::system, ENOTDIR}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Status<FileError> written = writeFile(c.name, sample(5));
-    ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().kind, c.kind);
-    expectReason(written.error(), c.error);
+                        {at("file/a.ico"), Kind::system, ENOTDIR},
+                        {at("read-only"), Kind::system, EACCES},
+#ifdef _WIN32
+                        {"NUL", Kind::notAFile, 0},
+#endif
+  };
+  for (const Staging staging : stagings) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + ", " + nameOf(staging));
+      const Status<FileError> written = writeFile(c.name, sample(5), staging);
+      ASSERT_FALSE(written);
+      EXPECT_EQ(written.error().kind, c.kind);
+      expectReason(written.error(), c.error);
+    }
   }
-  EXPECT_EQ(names(), (std::vector<std::string>{"file", "folder"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"file", "folder", "read-only"}));
   EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
   EXPECT_EQ(contents(at("file")), sample(10));
+  EXPECT_EQ(contents(at("read-only")), sample(10));
+  fs::permissions(at("read-only"), fs::perms::owner_write, fs::perm_options::add);
 }
 
 #ifndef _WIN32
@@ -220,40 +250,323 @@ TEST_F(Files, WriteErrorLeavesTheExistingFileAsItWas) {
   const std::string name = at("keep.ico");
   const Bytes original = sample(3262);
   make(name, original);
-  // A child whose files may not grow past 1000 bytes, with SIGXFSZ as a
-  // program gets it: were it not held back, it would end the child.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit limit{1000, 1000};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    const Status<FileError> written = writeFile(name, sample(4150));
-    _exit(written ? 1 : written.error().reason == systemText(EFBIG) ? 0 : 3);
+  for (const Staging staging : stagings) {
+    SCOPED_TRACE(nameOf(staging));
+    // A child whose files may not grow past 1000 bytes, with SIGXFSZ as a
+    // program gets it: were it not held back, it would end the child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{1000, 1000};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+      const Status<FileError> written = writeFile(name, sample(4150), staging);
+      _exit(written ? 1 : written.error().reason == systemText(EFBIG) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: no limit, 3: another reason";
+    EXPECT_EQ(contents(name), original);
+    EXPECT_EQ(names(), std::vector<std::string>{"keep.ico"});
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: no limit, 3: another reason";
-  EXPECT_EQ(contents(name), original);
-  EXPECT_EQ(names(), std::vector<std::string>{"keep.ico"});
+}
+
+// A full disk: a small file system of its own, where one can be mounted.
+TEST_F(Files, AFullDiskLeavesTheExistingFileAsItWas) {
+  const fs::path disk = folder_ / "disk";
+  fs::create_directory(disk);
+  if (std::system(("mount -t tmpfs -o size=16k tmpfs '" + disk.string() + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no file system can be mounted here";
+  const struct Unmount {
+    std::string command;
+    ~Unmount() { EXPECT_EQ(std::system(command.c_str()), 0); }
+  } unmount{"umount '" + disk.string() + "'"};
+  const std::string name = (disk / "keep.ico").string();
+  const Bytes original = sample(3262);
+  make(name, original);
+  for (const Staging staging : stagings) {
+    SCOPED_TRACE(nameOf(staging));
+    const Status<FileError> written = writeFile(name, sample(64 * 1024), staging);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().reason, systemText(ENOSPC));
+    EXPECT_EQ(contents(name), original);
+    EXPECT_TRUE(testing::temporaryFilesUnder(disk).empty());
+  }
 }
 
 TEST_F(Files, PermissionsAreKeptOrComeFromTheUmask) {
-  const std::string existing = at("existing.ico");
-  make(existing, sample(4));
-  fs::permissions(existing, fs::perms(0640));
-  ASSERT_TRUE(writeFile(existing, sample(8)));
-  EXPECT_EQ(fs::status(existing).permissions(), fs::perms(0640));
+  for (const Staging staging : stagings) {
+    SCOPED_TRACE(nameOf(staging));
+    const std::string existing = at("existing.ico");
+    make(existing, sample(4));
+    fs::permissions(existing, fs::perms(0640));
+    ASSERT_TRUE(writeFile(existing, sample(8), staging));
+    EXPECT_EQ(fs::status(existing).permissions(), fs::perms(0640));
 
-  for (mode_t mask : {mode_t{022}, mode_t{077}}) {
-    const mode_t old = ::umask(mask);
-    const std::string fresh = at("new" + std::to_string(mask) + ".ico");
-    const bool written = writeFile(fresh, sample(8)).ok();
-    ::umask(old);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0666 & ~mask)) << mask;
+    for (mode_t mask : {mode_t{022}, mode_t{077}}) {
+      const mode_t old = ::umask(mask);
+      const std::string fresh = at("new" + std::to_string(mask) + ".ico");
+      fs::remove(fresh);
+      const bool written = writeFile(fresh, sample(8), staging).ok();
+      ::umask(old);
+      ASSERT_TRUE(written);
+      EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0666 & ~mask)) << mask;
+    }
   }
 }
+
+// Only root may give a file away; it keeps another user's file theirs, the
+// set-ID bits too, which changing the owner would clear.
+TEST_F(Files, TheOwnerAndGroupAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root sets another user's owner";
+  const std::string name = at("theirs.ico");
+  for (const Staging staging : stagings) {
+    SCOPED_TRACE(nameOf(staging));
+    make(name, sample(4));
+    ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(name.c_str(), 06754), 0);
+    ASSERT_TRUE(writeFile(name, sample(894), staging));
+    struct stat status;
+    ASSERT_EQ(::stat(name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_EQ(status.st_mode & 07777, 06754u);
+    EXPECT_EQ(contents(name), sample(894));
+  }
+}
+
+// What stands at the name before the write, and what the write must do:
+// follow links to the file they name, and refuse, touching nothing,
+// whatever is not a file it may replace.
+TEST_F(Files, WritesThroughLinksAndRefusesWhatIsNoFile) {
+  using Kind = FileError::Kind;
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&)> make;  // in a folder of its own
+    std::string name;                             // written, in that folder
+    std::optional<FileError> refused;             // none: written
+    std::string written;                          // where the bytes then are
+  };
+  const auto file = [](const char* name, mode_t mode = 0644) {
+    return [=](const fs::path& folder) {
+      make((folder / name).string(), sample(10));
+      fs::permissions(folder / name, fs::perms(mode));
+    };
+  };
+  const auto link = [](const char* name, const char* to) {
+    return [=](const fs::path& folder) { fs::create_symlink(to, folder / name); };
+  };
+  const auto both = [](auto first, auto second) {
+    return [=](const fs::path& folder) {
+      first(folder);
+      second(folder);
+    };
+  };
+  const auto folder = [](const char* name) {
+    return [=](const fs::path& at) { fs::create_directories(at / name); };
+  };
+  const FileError isFolder{Kind::folder, {}, 0};
+  const FileError notAFile{Kind::notAFile, {}, 0};
+  std::vector<Case> cases = {
+      {"a new file", [](const fs::path&) {}, "new.ico", {}, "new.ico"},
+      {"an existing file", file("old.ico"), "old.ico", {}, "old.ico"},
+      {"a relative link into another folder",
+       both(folder("real"), both(file("real/old.ico"), link("link.ico", "real/old.ico"))),
+       "link.ico", {}, "real/old.ico"},
+      {"a link to a link, read from its own folder",
+       both(folder("a/b"), both(file("a/b/old.ico"),
+                                both(link("a/inner.ico", "b/old.ico"), link("outer.ico", "a/inner.ico")))),
+       "outer.ico", {}, "a/b/old.ico"},
+      {"a link to nothing: the file it names is made", link("link.ico", "made.ico"), "link.ico", {},
+       "made.ico"},
+      {"a link into a missing folder", link("link.ico", "missing/made.ico"), "link.ico",
+       FileError{Kind::system, systemText(ENOENT), 0}, ""},
+      {"links in a loop", both(link("a.ico", "b.ico"), link("b.ico", "a.ico")), "a.ico",
+       FileError{Kind::system, systemText(ELOOP), 0}, ""},
+      {"a folder", folder("folder.ico"), "folder.ico", isFolder, ""},
+      {"a folder, named with a slash", folder("folder.ico"), "folder.ico/", isFolder, ""},
+      {"a folder, named as its dot", folder("folder.ico"), "folder.ico/.", isFolder, ""},
+      {"a link to a folder", both(folder("folder"), link("link.ico", "folder")), "link.ico", isFolder,
+       ""},
+      {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo((at / "pipe.ico").c_str(), 0644), 0); },
+       "pipe.ico", notAFile, ""},
+      {"a socket",
+       [](const fs::path& at) {
+         const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = (at / "socket.ico").string();
+         ASSERT_LT(path.size(), sizeof address.sun_path);
+         std::copy(path.begin(), path.end(), address.sun_path);
+         ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(listening);
+       },
+       "socket.ico", notAFile, ""},
+      {"a link to a pipe",
+       both(link("link.ico", "pipe.ico"),
+            [](const fs::path& at) { ASSERT_EQ(::mkfifo((at / "pipe.ico").c_str(), 0644), 0); }),
+       "link.ico", notAFile, ""},
+      // Refused even by root, as Windows refuses a read-only file.
+      {"a file without write permission", file("old.ico", 0444), "old.ico",
+       FileError{Kind::system, systemText(EACCES), 0}, ""},
+      {"a file without write permission, through a link",
+       both(file("old.ico", 0555), link("link.ico", "old.ico")), "link.ico",
+       FileError{Kind::system, systemText(EACCES), 0}, ""},
+  };
+  // A device node of our own making, the null device's numbers: never a
+  // real device, and harmless were it written.
+  if (::geteuid() == 0)
+    cases.push_back({"a device",
+                     [](const fs::path& at) {
+                       ASSERT_EQ(::mknod((at / "null.ico").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+                     },
+                     "null.ico", notAFile, ""});
+
+  int number = 0;
+  for (const Staging staging : stagings) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what + ", " + nameOf(staging));
+      const fs::path at = folder_ / std::to_string(++number);
+      fs::create_directory(at);
+      c.make(at);
+      // What each name is before, links as links.
+      std::vector<std::pair<std::string, fs::file_status>> before;
+      for (const auto& entry : fs::recursive_directory_iterator(at))
+        before.emplace_back(entry.path().string(), fs::symlink_status(entry.path()));
+
+      const Status<FileError> written = writeFile((at / c.name).string(), sample(894), staging);
+      if (c.refused) {
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().kind, c.refused->kind);
+        EXPECT_EQ(written.error().reason, c.refused->reason);
+      } else {
+        ASSERT_TRUE(written) << written.error().reason;
+        EXPECT_EQ(contents((at / c.written).string()), sample(894));
+      }
+      // Every name is what it was, file, link or folder; only the file
+      // written has changed, or been made.
+      std::size_t made = 0;
+      for (const auto& entry : fs::recursive_directory_iterator(at)) {
+        const auto was = std::find_if(before.begin(), before.end(),
+                                      [&](const auto& b) { return b.first == entry.path().string(); });
+        if (was == before.end()) {
+          EXPECT_EQ(entry.path(), at / c.written);
+          ++made;
+          continue;
+        }
+        EXPECT_EQ(fs::symlink_status(entry.path()).type(), was->second.type()) << entry.path();
+        EXPECT_EQ(fs::symlink_status(entry.path()).permissions(), was->second.permissions())
+            << entry.path();
+        if (fs::is_regular_file(fs::symlink_status(entry.path())) && entry.path() != at / c.written) {
+          EXPECT_EQ(contents(entry.path().string()), sample(10)) << entry.path();
+        }
+      }
+      EXPECT_LE(made, 1u);
+      EXPECT_TRUE(testing::temporaryFilesUnder(at).empty());
+    }
+  }
+}
+
+// Files another user owns: one this user may not write is refused before
+// anything is made; one it may write but, in a folder of the sticky kind,
+// not replace is refused when it comes to replacing, and the new bytes go.
+// Root writes whatever has a write bit, so each runs in a child that is
+// another user.
+TEST_F(Files, AnotherUsersFileThisUserMayNotReplaceIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  fs::permissions(folder_, fs::perms(01777));  // anyone may make files here
+  const struct {
+    const char* name;
+    mode_t mode;
+    int error;
+  } cases[] = {{"readable.ico", 0644, EACCES}, {"writable.ico", 0666, EPERM}};
+  for (const auto& c : cases) {
+    make(at(c.name), sample(10));
+    fs::permissions(at(c.name), fs::perms(c.mode));
+  }
+  for (const Staging staging : stagings) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + nameOf(staging));
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        const Status<FileError> written = writeFile(at(c.name), sample(894), staging);
+        _exit(written ? 1 : written.error().reason == systemText(c.error) ? 0 : 3);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: no other user, 3: another reason";
+      EXPECT_EQ(contents(at(c.name)), sample(10));
+      EXPECT_EQ(names(), (std::vector<std::string>{"readable.ico", "writable.ico"}));
+    }
+  }
+}
+
+// The temporary name fits wherever the target's does: a name of the
+// longest length a folder allows, and a short name at the end of a path
+// one byte short of the longest the system accepts.
+TEST_F(Files, TheLongestNamesCanBeWritten) {
+  const std::size_t nameMax = static_cast<std::size_t>(::pathconf(folder_.c_str(), _PC_NAME_MAX));
+  const std::size_t pathMax = static_cast<std::size_t>(::pathconf(folder_.c_str(), _PC_PATH_MAX));
+  ASSERT_GT(nameMax, 16u);
+  ASSERT_GT(pathMax, folder_.string().size() + 64);
+  // Folders made one inside the last, until "/a.ico" ends the path at the
+  // limit, less the byte that ends it.
+  const std::string leaf = "/a.ico";
+  std::string deep = folder_.string();
+  while (deep.size() < pathMax - 1 - leaf.size()) {
+    deep += "/" + std::string(std::min(nameMax, pathMax - 1 - leaf.size() - deep.size() - 1), 'd');
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0) << deep.size();
+  }
+  const std::string atTheLimit = deep + leaf;
+  ASSERT_EQ(atTheLimit.size(), pathMax - 1);
+  for (const Staging staging : stagings) {
+    SCOPED_TRACE(nameOf(staging));
+    for (const std::string& name : {at(std::string(nameMax - 4, 'f') + ".ico"), atTheLimit}) {
+      SCOPED_TRACE(name.size());
+      for (const std::size_t size : {std::size_t{894}, std::size_t{4150}}) {
+        ASSERT_TRUE(writeFile(name, sample(size), staging));
+        EXPECT_EQ(contents(name), sample(size));
+      }
+    }
+  }
+  EXPECT_TRUE(testing::temporaryFilesUnder(folder_).empty());
+}
+
+#ifdef __linux__
+// Where the new bytes wait in an unnamed file, a program killed while it
+// writes them leaves nothing behind, and the old file as it was.
+TEST_F(Files, KilledWhileWritingLeavesNothing) {
+  const std::string name = at("keep.ico");
+  make(name, sample(10));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    _exit(writeFile(name, sample(std::size_t{64} << 20)) ? 0 : 1);
+  }
+  // Killed once it holds a file in this folder that has no name: the
+  // system shows those as "(deleted)".
+  bool seen = false;
+  const fs::path descriptors = "/proc/" + std::to_string(child) + "/fd";
+  int status = 0;
+  for (int attempt = 0; attempt < 20000 && !seen && waitpid(child, &status, WNOHANG) == 0; ++attempt) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+      const std::string target = fs::read_symlink(entry.path(), error).string();
+      seen = seen || (target.starts_with(folder_.string() + "/") && target.ends_with(" (deleted)"));
+    }
+    if (!seen) ::usleep(500);
+  }
+  ASSERT_TRUE(seen) << "the new bytes were never in an unnamed file";
+  ::kill(child, SIGKILL);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(contents(name), sample(10));
+  EXPECT_EQ(names(), std::vector<std::string>{"keep.ico"});
+}
+#endif
 #endif
 
 }  // namespace
