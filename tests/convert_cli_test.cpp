@@ -293,6 +293,38 @@ TEST_F(ConvertCli, OutputThatCannotBeWrittenLeavesTheOldFile) {
 #ifndef _WIN32
 const std::string leftAsItWas = " (any file of that name is left as it was)\n";
 
+// Whatever stands at the name and is no file that may be replaced is
+// refused, named, and left as it was.
+TEST_F(ConvertCli, OutputThatIsNoFileOrIsReadOnlyIsRefused) {
+  ASSERT_EQ(::mkfifo(in("pipe.ico").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder.ico");
+  writeText(dir / "read-only.ico", "old icon");
+  fs::permissions(dir / "read-only.ico", fs::perms(0444));
+  fs::create_symlink("loop.ico", dir / "loop.ico");
+  const struct {
+    const char* name;
+    std::string why;
+  } cases[] = {
+      {"pipe.ico", "is not a file that can be written"},
+      {"folder.ico", "is a folder"},
+      // Refused even to root, as Windows refuses a read-only file.
+      {"read-only.ico", "cannot be written: Permission denied"},
+      {"loop.ico", "cannot be written: Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = fs::symlink_status(dir / c.name);
+    const CliRun r = run({"--format=16", picturePath("pattern.png"), in(c.name)});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "morvane-convert: " + in(c.name) + ": " + c.why + leftAsItWas);
+    EXPECT_EQ(fs::symlink_status(dir / c.name).type(), before.type());
+    EXPECT_EQ(fs::symlink_status(dir / c.name).permissions(), before.permissions());
+  }
+  EXPECT_EQ(contents(dir / "read-only.ico"), "old icon");
+  EXPECT_TRUE(fs::is_empty(dir / "folder.ico"));
+  EXPECT_TRUE(testing::temporaryFilesUnder(dir).empty());
+}
+
 // Under a file-size limit the write fails like any other: no signal ends
 // the converter, it says why, and the old file stays whole.
 TEST_F(ConvertCli, AFileSizeLimitIsAnOrdinaryFailure) {
@@ -304,6 +336,72 @@ TEST_F(ConvertCli, AFileSizeLimitIsAnOrdinaryFailure) {
   EXPECT_EQ(r.err, "morvane-convert: " + in("old.ico") + ": cannot be written: File too large" + leftAsItWas);
   EXPECT_EQ(contents(dir / "old.ico"), "old icon");
   EXPECT_TRUE(testing::temporaryFilesUnder(dir).empty());
+}
+
+// A link is followed and stays a link; names of every length the system
+// takes, and of any script, are written.
+TEST_F(ConvertCli, WritesThroughLinksAndAtAnyNameTheSystemTakes) {
+  const std::string picture = picturePath("pattern.png");
+  ASSERT_EQ(run({"--format=16", picture, in("expected.ico")}).status, 0);
+  const std::string expected = contents(dir / "expected.ico");
+  ASSERT_EQ(expected.size(), 894u);
+
+  fs::create_directory(dir / "icons");
+  writeText(dir / "icons" / "old.ico", "old icon");
+  fs::create_symlink("icons/old.ico", dir / "link.ico");
+  fs::create_directories(dir / "图标");
+  const std::size_t nameMax = static_cast<std::size_t>(::pathconf(dir.c_str(), _PC_NAME_MAX));
+  const std::size_t pathMax = static_cast<std::size_t>(::pathconf(dir.c_str(), _PC_PATH_MAX));
+  std::string deep = dir.string();
+  while (deep.size() < pathMax - 1 - 6) {
+    deep += "/" + std::string(std::min(nameMax, pathMax - 1 - 6 - deep.size() - 1), 'd');
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+  }
+  const struct {
+    std::string name;
+    std::string written;  // where the bytes then are
+  } cases[] = {
+      {in("link.ico"), in("icons/old.ico")},
+      {in("图标/图标　１.ico"), in("图标/图标　１.ico")},
+      {in("") + std::string(nameMax - 4, 'n') + ".ico", in("") + std::string(nameMax - 4, 'n') + ".ico"},
+      {deep + "/a.ico", deep + "/a.ico"},  // one byte short of the longest path
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    const CliRun r = run({"--format=16", picture, c.name});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(contents(c.written), expected);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "link.ico"));
+  EXPECT_EQ(fs::read_symlink(dir / "link.ico"), "icons/old.ico");
+  EXPECT_TRUE(testing::temporaryFilesUnder(dir).empty());
+}
+
+// Converters writing one file at once: each replaces it whole, so what is
+// left is one complete icon of the three formats, and no temporary file.
+TEST_F(ConvertCli, EightyConvertersWritingOneFileLeaveOneWholeIcon) {
+  const std::string picture = picturePath("photo.jpg");
+  const std::string formats[] = {"16", "32", "16,32"};
+  std::vector<std::string> icons;
+  for (const std::string& format : formats) {
+    ASSERT_EQ(run({"--format=" + format, picture, in("expected.ico")}).status, 0);
+    icons.push_back(contents(dir / "expected.ico"));
+  }
+  fs::remove(dir / "expected.ico");
+  writeText(dir / "out.ico", "old icon");
+  // Started together in the background; each that fails leaves a line.
+  std::string script;
+  for (int i = 0; i < 80; ++i)
+    script += "(" + quoted(MORVANE_CONVERT) + " --format=" + formats[i % 3] + " " + quoted(picture) +
+              " " + quoted(in("out.ico")) + " || echo " + std::to_string(i) + " >>" +
+              quoted(in("failed")) + ") & ";
+  ASSERT_EQ(std::system((script + "wait").c_str()), 0);
+  EXPECT_FALSE(fs::exists(dir / "failed")) << contents(dir / "failed");
+  EXPECT_NE(std::find(icons.begin(), icons.end(), contents(dir / "out.ico")), icons.end());
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"out.ico"});
 }
 #endif
 
