@@ -560,6 +560,9 @@ Status<FileError> writeFile(const std::string& name, const Bytes& bytes, Staging
 
 Status<FileError> writeFile(const std::string& name, const Bytes& bytes, Staging staging) {
   if (name.empty()) return systemError(ENOENT);
+  // Worked on piece by piece, a longer name could be written, but the
+  // system would take it nowhere else, not even to read the file back.
+  if (name.size() >= PATH_MAX) return systemError(ENAMETOOLONG);
   Result<Target, FileError> target = findTarget(name);
   if (!target) return target.error();
   if (target->existing) {

@@ -506,7 +506,8 @@ TEST_F(Files, AnotherUsersFileThisUserMayNotReplaceIsRefused) {
 
 // The temporary name fits wherever the target's does: a name of the
 // longest length a folder allows, and a short name at the end of a path
-// one byte short of the longest the system accepts.
+// one byte short of the longest the system accepts. One byte more is
+// refused, as the system refuses it.
 TEST_F(Files, TheLongestNamesCanBeWritten) {
   const std::size_t nameMax = static_cast<std::size_t>(::pathconf(folder_.c_str(), _PC_NAME_MAX));
   const std::size_t pathMax = static_cast<std::size_t>(::pathconf(folder_.c_str(), _PC_PATH_MAX));
@@ -531,7 +532,13 @@ TEST_F(Files, TheLongestNamesCanBeWritten) {
         EXPECT_EQ(contents(name), sample(size));
       }
     }
+    const Status<FileError> tooLong = writeFile(deep + "/ab.ico", sample(894), staging);
+    ASSERT_FALSE(tooLong);
+    EXPECT_EQ(tooLong.error().reason, systemText(ENAMETOOLONG));
   }
+  std::vector<std::string> inDeep;
+  for (const auto& entry : fs::directory_iterator(deep)) inDeep.push_back(entry.path().filename());
+  EXPECT_EQ(inDeep, std::vector<std::string>{"a.ico"});
   EXPECT_TRUE(testing::temporaryFilesUnder(folder_).empty());
 }
 
