@@ -6,6 +6,11 @@
 #                               (default build/bench, Release)
 #   ROUNDS=7  measured rounds after one warm-up round
 #   CPUS=0-3  run everything on these processors (taskset); empty for all
+#   BEFORE=DIR  a build of an earlier commit: each table then has its
+#               morvane-convert too, just below this one, so a change is
+#               measured before and after in the same rounds
+#   PICTURES=DIR  the pictures (made there by make_pictures.sh when missing;
+#                 default BUILD/bench/pictures)
 #
 # Each round runs every command of a picture once, in turn (A B C A B C),
 # so a change in the machine's load falls on all of them alike. Times are
@@ -22,11 +27,16 @@ cpus=${CPUS-0-3}
 convert_tool=$build/icon/morvane-convert
 png_decode=$build/bench/png-full-decode
 first_paint=$build/bench/first-paint
-pictures=$build/bench/pictures
+pictures=${PICTURES:-$build/bench/pictures}
 for tool in "$convert_tool" "$png_decode"; do
   [ -x "$tool" ] || { echo "compare.sh: $tool is missing: build $build first" >&2; exit 1; }
 done
-for tool in vipsthumbnail djpeg giftopnm bmptopnm /usr/bin/time; do
+before=
+if [ -n "${BEFORE:-}" ]; then
+  before=$(cd "$BEFORE" && pwd)/icon/morvane-convert
+  [ -x "$before" ] || { echo "compare.sh: $before is missing: build $BEFORE first" >&2; exit 1; }
+fi
+for tool in vipsthumbnail djpeg giftopnm bmptopnm pcxtoppm /usr/bin/time; do
   command -v "$tool" > /dev/null || { echo "compare.sh: $tool is missing (scripts/packages-test.txt)" >&2; exit 1; }
 done
 # The real ImageMagick, not a wrapper script in front of it.
@@ -60,7 +70,8 @@ median() {  # median of column $2 of file $1
 }
 
 # compare TITLE LABEL COMMAND -- LABEL COMMAND -- ...: the first command is
-# morvane's, the others its peers. Commands are words, with IN for the picture.
+# morvane-convert's, the others its peers. With BEFORE, the first command is
+# run by the earlier build's morvane-convert too, as the second row.
 compare() {
   local title=$1
   shift
@@ -71,6 +82,10 @@ compare() {
     if [ "$word" = -- ]; then
       labels+=("$label")
       commands+=("$(printf '%q ' "${current[@]}")")
+      if [ -n "$before" ] && (( ${#labels[@]} == 1 )); then
+        labels+=("$label, before")
+        commands+=("$(printf '%q ' "$before" "${current[@]:1}")")
+      fi
       current=()
       label=
     elif [ -z "$label" ]; then
@@ -117,7 +132,7 @@ echo "compare.sh: $rounds rounds after a warm-up${pin:+, on processors $cpus}; $
 title() {  # title FILE KIND: "name (WxH KIND, size)"
   local size
   size=$(identify -format '%wx%h' "$1" 2> /dev/null || echo '?')
-  echo "$(basename "$1") ($size $2, $(du -h --apparent-size "$1" | cut -f1))"
+  echo "$(basename "$1") ($size $2, $(du -hL --apparent-size "$1" | cut -f1))"
 }
 
 for picture in photo.jpg small.jpg; do
@@ -130,10 +145,14 @@ for picture in photo.jpg small.jpg; do
     "djpeg -scale 1/8" djpeg -scale 1/8 "$in"
 done
 
-for picture in photo_rgb.png photo_rgba.png square.png; do
+for picture in photo_rgb.png photo_rgba.png photo_interlaced.png photo_16.png square.png; do
   in=$pictures/$picture
-  kind="RGB PNG"
-  [ "$picture" = photo_rgba.png ] && kind="RGBA PNG"
+  case $picture in
+    photo_rgba.png) kind="RGBA PNG" ;;
+    photo_interlaced.png) kind="RGB PNG, interlaced" ;;
+    photo_16.png) kind="16-bit RGB PNG" ;;
+    *) kind="RGB PNG" ;;
+  esac
   compare "$(title "$in" "$kind")" \
     "morvane-convert --format=16,32" "$convert_tool" --format=16,32 "$in" "$out.ico" -- \
     "vipsthumbnail --size 32x32!" vipsthumbnail "$in" --size '32x32!' -o "$out.png" -- \
@@ -141,12 +160,13 @@ for picture in photo_rgb.png photo_rgba.png square.png; do
     "libpng full decode" "$png_decode" "$in"
 done
 
-for picture in big.gif big.bmp; do
+for picture in big.gif big.bmp big_rle.bmp; do
   in=$pictures/$picture
-  netpbm=giftopnm
-  [ "$picture" = big.bmp ] && netpbm=bmptopnm
-  kind=GIF
-  [ "$picture" = big.bmp ] && kind="24-bit BMP"
+  case $picture in
+    big.gif) kind=GIF netpbm=giftopnm ;;
+    big.bmp) kind="24-bit BMP" netpbm=bmptopnm ;;
+    big_rle.bmp) kind="RLE8 BMP" netpbm=bmptopnm ;;
+  esac
   compare "$(title "$in" "$kind")" \
     "morvane-convert --format=16,32" "$convert_tool" --format=16,32 "$in" "$out.ico" -- \
     "vipsthumbnail --size 32x32!" vipsthumbnail "$in" --size '32x32!' -o "$out.png" -- \
@@ -154,36 +174,74 @@ for picture in big.gif big.bmp; do
     "$netpbm (netpbm)" "$netpbm" "$in"
 done
 
+for picture in photo.pcx big_256.pcx; do
+  in=$pictures/$picture
+  kind="24-bit PCX"
+  [ "$picture" = big_256.pcx ] && kind="256-colour PCX"
+  compare "$(title "$in" "$kind")" \
+    "morvane-convert --format=16,32" "$convert_tool" --format=16,32 "$in" "$out.ico" -- \
+    "convert -resize 32x32! (ImageMagick)" "$im" "$in" -resize '32x32!' "$out.ico" -- \
+    "pcxtoppm (netpbm)" pcxtoppm "$in"
+done
+
+# Two pictures, the 32x32 image from the second: against each alone, and
+# the floor of decoding both in turn.
+first=$pictures/photo_rgb.png second=$pictures/second.png
+compare "--second: photo_rgb.png and second.png (6000x4000 RGB PNGs)" \
+  "morvane-convert --format=16,32 --second" "$convert_tool" --format=16,32 "--second=$second" "$first" "$out.ico" -- \
+  "morvane-convert --format=16,32 photo_rgb.png" "$convert_tool" --format=16,32 "$first" "$out.ico" -- \
+  "morvane-convert --format=16,32 second.png" "$convert_tool" --format=16,32 "$second" "$out.ico" -- \
+  "libpng full decode of both, in turn" sh -c '"$0" "$1" && "$0" "$2"' "$png_decode" "$first" "$second"
+
 # The start-up, timed from the process's start to its first paint (which
 # first-paint prints), not to its exit.
-startup() {  # startup FILE ARGS...: one run; appends "microseconds kilobytes"
+startup() {  # startup FILE ARGS...: one run of $first_paint_of; appends "microseconds kilobytes"
   local file=$1
   shift
   local start painted
   start=$EPOCHREALTIME
-  painted=$("${pin[@]}" /usr/bin/time -f %M -o "$scratch/memory" "$first_paint" "$@" 2> /dev/null | cut -d' ' -f1)
+  painted=$("${pin[@]}" /usr/bin/time -f %M -o "$scratch/memory" "$first_paint_of" "$@" 2> /dev/null | cut -d' ' -f1)
   echo "$(( painted - ${start/./} )) $(tail -n 1 "$scratch/memory")" >> "$file"
 }
 
+before_paint=
+[ -n "${BEFORE:-}" ] && [ -x "$BEFORE/bench/first-paint" ] && before_paint=$BEFORE/bench/first-paint
 if [ -x "$first_paint" ]; then
   export QT_QPA_PLATFORM=offscreen
   size=$("$first_paint" main 2> /dev/null | cut -d' ' -f2,3)
+  kinds=("main" "text $size" "minimal $size")
+  labels=("the main window" "a window of that size with one line of Chinese text"
+          "a bare Qt window of that size")
   rm -f "$scratch"/result.*
   for (( r = 0; r <= rounds; r++ )); do
-    target=$scratch/result
-    (( r == 0 )) && target=$scratch/warmup
-    startup "$target.0" main
-    startup "$target.1" minimal $size
+    for (( i = 0; i < ${#kinds[@]}; i++ )); do
+      target=$scratch/result.$i
+      (( r == 0 )) && target=$scratch/warmup
+      # shellcheck disable=SC2086  # the kind's words are its arguments
+      first_paint_of=$first_paint startup "$target" ${kinds[i]}
+    done
+    if [ -n "$before_paint" ]; then
+      target=$scratch/result.before
+      (( r == 0 )) && target=$scratch/warmup
+      first_paint_of=$before_paint startup "$target" main
+    fi
   done
   own=$(median "$scratch/result.0" 1)
-  bare=$(median "$scratch/result.1" 1)
+  anchor=$(median "$scratch/result.1" 1)
   echo
   echo "**start to first paint (offscreen, ${size/ /x} window)**"
   echo
-  echo "| command | median ms | peak MB | main ÷ bare, time |"
+  echo "| command | median ms | peak MB | main ÷ it, time |"
   echo "|---|---:|---:|---:|"
-  awk -v t="$own" -v m="$(median "$scratch/result.0" 2)" \
-    'BEGIN { printf "| the main window | %.1f | %.1f | |\n", t / 1000, m / 1024 }'
-  awk -v t="$bare" -v m="$(median "$scratch/result.1" 2)" -v o="$own" \
-    'BEGIN { printf "| a bare Qt window of that size | %.1f | %.1f | %.2f |\n", t / 1000, m / 1024, o / t }'
+  awk -v l="${labels[0]}" -v t="$own" -v m="$(median "$scratch/result.0" 2)" \
+    'BEGIN { printf "| %s | %.1f | %.1f | |\n", l, t / 1000, m / 1024 }'
+  if [ -n "$before_paint" ]; then
+    awk -v t="$(median "$scratch/result.before" 1)" -v m="$(median "$scratch/result.before" 2)" -v o="$own" \
+      'BEGIN { printf "| the main window, before | %.1f | %.1f | %.2f |\n", t / 1000, m / 1024, o / t }'
+  fi
+  # The anchor: what any window showing Chinese text costs (the fonts).
+  awk -v l="${labels[1]}" -v t="$anchor" -v m="$(median "$scratch/result.1" 2)" -v o="$own" \
+    'BEGIN { printf "| %s | %.1f | %.1f | %.2f |\n", l, t / 1000, m / 1024, o / t }'
+  awk -v l="${labels[2]}" -v t="$(median "$scratch/result.2" 1)" -v m="$(median "$scratch/result.2" 2)" \
+    'BEGIN { printf "| %s | %.1f | %.1f | |\n", l, t / 1000, m / 1024 }'
 fi

@@ -1,18 +1,23 @@
 // A start to the first paint, for compare.sh: "first-paint main" runs the
 // program's start-up (the lines of app/main.cpp: toolkit, translations, the
-// Chinese face, the main window), "first-paint minimal W H" shows a bare
-// window of that size. Each prints, once its window has been painted, the
-// wall clock in microseconds and the window's size, and quits: the time
-// from the process's start to that moment is the start-up's cost.
+// Chinese face, the main window), "first-paint text W H" shows a window of
+// that size with one line of Chinese text in that face (what any window
+// with Chinese text costs: finding and loading the fonts), and
+// "first-paint minimal W H" a bare window. Each prints, once its window has
+// been painted, the wall clock in microseconds and the window's size, and
+// quits: the time from the process's start to that moment is the
+// start-up's cost.
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/chinese_font.h"
 #include "app/main_window.h"
 #include "icon/program_state.h"
 #include "app/start_up.h"
@@ -48,17 +53,23 @@ class AfterFirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool minimal = argc == 4 && std::strcmp(argv[1], "minimal") == 0;
-  if (!minimal && (argc != 2 || std::strcmp(argv[1], "main") != 0)) {
-    std::fputs("usage: first-paint main | first-paint minimal WIDTH HEIGHT\n", stderr);
+  const bool sized = argc == 4 && (std::strcmp(argv[1], "minimal") == 0 ||
+                                   std::strcmp(argv[1], "text") == 0);
+  if (!sized && (argc != 2 || std::strcmp(argv[1], "main") != 0)) {
+    std::fputs("usage: first-paint main | first-paint minimal|text WIDTH HEIGHT\n", stderr);
     return 2;
   }
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   AfterFirstPaint afterFirstPaint;
-  if (minimal) {
+  if (sized) {
     QWidget window;
     window.resize(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (std::strcmp(argv[1], "text") == 0) {
+      morvane::installChineseFont();
+      auto* label = new QLabel(QStringLiteral("图像文件预览"), &window);
+      label->move(8, 8);
+    }
     window.installEventFilter(&afterFirstPaint);
     window.show();
     return app.exec();

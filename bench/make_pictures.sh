@@ -4,10 +4,14 @@
 # the codecs work as hard as on real photos.
 #   photo.jpg      6000x4000 JPEG, quality 90
 #   photo_rgb.png  the same as an RGB PNG, photo_rgba.png with varying alpha
+#   photo_interlaced.png  the same as an interlaced (Adam7) RGB PNG
+#   photo_16.png   the same as a 16-bit RGB PNG
 #   photo.pcx      the same as a 24-bit PCX
+#   second.png     another 6000x4000 RGB PNG, the second picture of a pair
 #   square.png     1024x1024 PNG
 #   small.jpg      120x120 JPEG, quality 90
 #   big.gif        4000x4000 GIF (256 colours), big.bmp 4000x4000 24-bit BMP
+#   big_rle.bmp    the GIF's 256 colours as an RLE8 BMP, big_256.pcx as a 256-colour PCX
 #   icon.ico       a 256x256 32-bit icon with alpha and 48, 32, 16 below it
 set -euo pipefail
 folder=${1:?usage: make_pictures.sh FOLDER}
@@ -25,7 +29,8 @@ make() {  # make NAME COMMAND...: runs the command unless NAME exists
   "$@"
 }
 
-pictures=(photo.jpg photo_rgb.png photo_rgba.png photo.pcx square.png small.jpg big.gif big.bmp icon.ico)
+pictures=(photo.jpg photo_rgb.png photo_rgba.png photo_interlaced.png photo_16.png photo.pcx second.png
+  square.png small.jpg big.gif big.bmp big_rle.bmp big_256.pcx icon.ico)
 missing=0
 for picture in "${pictures[@]}"; do [ -s "$picture" ] || missing=1; done
 [ "$missing" = 1 ] || exit 0
@@ -36,11 +41,19 @@ make photo.jpg "$im" base.miff -quality 90 -sampling-factor 2x2 photo.jpg
 make photo_rgb.png "$im" base.miff -define png:compression-level=6 PNG24:photo_rgb.png
 make photo_rgba.png "$im" base.miff \( -size 4000x6000 gradient:white-gray20 -rotate 90 \) \
   -alpha off -compose CopyOpacity -composite -define png:compression-level=6 PNG32:photo_rgba.png
+make photo_interlaced.png "$im" base.miff -interlace PNG -define png:compression-level=6 \
+  PNG24:photo_interlaced.png
+make photo_16.png "$im" base.miff -depth 16 -define png:compression-level=6 PNG48:photo_16.png
 make photo.pcx "$im" base.miff -type TrueColor photo.pcx
+make second.png "$im" base.miff -flop -modulate 100,60,170 -define png:compression-level=6 \
+  PNG24:second.png
 make square.png "$im" base.miff -resize 1024x1024! PNG24:square.png
 make small.jpg "$im" base.miff -resize 120x120! -quality 90 small.jpg
 make big.gif "$im" base.miff -resize 4000x4000! +dither -colors 256 big.gif
 make big.bmp "$im" base.miff -resize 4000x4000! -type TrueColor BMP3:big.bmp
+make big_rle.bmp "$im" base.miff -resize 4000x4000! +dither -colors 256 -type Palette \
+  -compress RLE BMP3:big_rle.bmp
+make big_256.pcx "$im" base.miff -resize 4000x4000! +dither -colors 256 -type Palette big_256.pcx
 make icon.ico "$im" base.miff -resize 256x256! \( +clone -channel A -fx 'hypot(i-128,j-128)<120?1:0.4' +channel \) \
   -delete 0 -define icon:auto-resize=256,48,32,16 icon.ico
 rm -f base.miff
