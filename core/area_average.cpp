@@ -164,8 +164,11 @@ void AreaReducer::build(Axis across, Axis down, int dstWidth, int dstHeight, int
   sums_.resize(static_cast<std::size_t>(windowWidth_) * static_cast<std::size_t>(windowHeight_));
 }
 
-void AreaReducer::addRow(int y, const std::uint32_t* argbRow) {
-  if (sums_.empty() || y < 0 || y >= down_.sources || argbRow == nullptr) return;
+void AreaReducer::addRow(int y, const std::uint32_t* argbRow) { addPixels(y, 0, 1, argbRow); }
+
+void AreaReducer::addPixels(int y, int first, int step, const std::uint32_t* pixels) {
+  if (sums_.empty() || y < 0 || y >= down_.sources || pixels == nullptr || first < 0 || step < 1)
+    return;
   // Destination rows this source row overlaps, within the window.
   const std::int64_t from = y * down_.sourcePitch;
   const std::int64_t to = std::min(from + down_.sourcePitch, down_.extent);
@@ -174,17 +177,25 @@ void AreaReducer::addRow(int y, const std::uint32_t* argbRow) {
                                                      std::int64_t{windowTop_} + windowHeight_);
   if (firstRow >= endRow) return;
 
+  // Column c is pixels[(c - first) / step] where c - first is a multiple
+  // of step: the columns of a range [a, b) given are a run of pixels.
+  const auto given = [&](std::int64_t column) {
+    return column <= first ? 0 : (column - first + step - 1) / step;
+  };
   const auto fullWeight = static_cast<std::uint64_t>(across_.sourcePitch);
   for (int x = 0; x < windowWidth_; ++x) {
     const auto column = static_cast<std::size_t>(x);
     AreaSums s;
     if (fullFrom_[column] < fullTo_[column]) {
-      const AreaSums run = sumRun(argbRow, fullFrom_[column], fullTo_[column]);
+      const AreaSums run = sumRun(pixels, given(fullFrom_[column]), given(fullTo_[column]));
       s = {fullWeight * run.red, fullWeight * run.green, fullWeight * run.blue,
            fullWeight * run.alpha};
     }
-    for (std::size_t t = tapStart_[column]; t < tapStart_[column + 1]; ++t)
-      addWeighted(s, taps_[t].weight, argbRow[taps_[t].source]);
+    for (std::size_t t = tapStart_[column]; t < tapStart_[column + 1]; ++t) {
+      const std::int64_t offset = std::int64_t{taps_[t].source} - first;
+      if (offset >= 0 && offset % step == 0)
+        addWeighted(s, taps_[t].weight, pixels[offset / step]);
+    }
     rowSums_[column] = s;
   }
   const std::int64_t dp = down_.destinationPitch;

@@ -66,6 +66,12 @@ class AreaReducer {
   // One source row of srcWidth pixels 0xAARRGGBB. Rows outside the source
   // are ignored.
   void addRow(int y, const std::uint32_t* argbRow);
+  // Some pixels of source row y: those of columns first, first + step, ...
+  // as far as the row goes, one after another at `pixels` (an interlaced
+  // picture's pass). The sums do not depend on the order the pixels come
+  // in, so a row given in such parts, each pixel once, gathers what the
+  // whole row does.
+  void addPixels(int y, int first, int step, const std::uint32_t* pixels);
 
   int windowLeft() const { return windowLeft_; }
   int windowTop() const { return windowTop_; }

@@ -62,6 +62,10 @@ class StretchSink : public RowSink {
     for (AreaReducer& drawing : result_.drawings) drawing.addRow(y, pixels);
   }
 
+  void rowPart(int y, int first, int step, const std::uint32_t* pixels) override {
+    for (AreaReducer& drawing : result_.drawings) drawing.addPixels(y, first, step, pixels);
+  }
+
   StretchedPicture take() { return std::move(result_); }
 
  private:

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/area_average.h"
 #include "core/endian.h"
 #include "core/files.h"
 #include "core/picture/decoders.h"
+#include "core/stretched_decode.h"
 #include "decoder_test_support.h"
 
 namespace morvane {
@@ -178,7 +180,8 @@ TEST(DecodePng, EveryColourTypeAndBitDepth) {
 }
 
 // Adam7 spreads the pixels over seven passes; sizes that are not multiples
-// of 8 leave some passes short or empty.
+// of 8 leave some passes short or empty. Each pass goes to the area sums as
+// it comes, which must gather what the whole picture stretched does.
 TEST(DecodePng, InterlacedGivesTheSamePixels) {
   struct Case {
     const char* name;
@@ -202,6 +205,14 @@ TEST(DecodePng, InterlacedGivesTheSamePixels) {
        [](int x, int y) { return 0xFF000000u | unsigned(x * 3 + y) * 0x111111u; }},
       {"one pixel", PNG_COLOR_TYPE_GRAY, 8, 1, 1, [](int, int, int) { return 0x42u; },
        [](int, int) { return 0xFF424242u; }},
+      // Passes 2, 4 and 6 hold no column of a picture 1 wide; 3, 5 and 7 no
+      // row of one 1 high.
+      {"one column", PNG_COLOR_TYPE_GRAY, 8, 1, 13,
+       [](int, int y, int) { return unsigned(y * 19); },
+       [](int, int y) { return 0xFF000000u | unsigned(y * 19) * 0x010101u; }},
+      {"one row, RGBA 8 over white", PNG_COLOR_TYPE_RGB_ALPHA, 8, 13, 1,
+       [](int x, int, int c) { return c == 3 ? unsigned(x * 20) : 0u; },
+       [](int x, int) { return 0xFF000000u | unsigned(255 - x * 20) * 0x010101u; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,8 +225,22 @@ TEST(DecodePng, InterlacedGivesTheSamePixels) {
         expected.push_back(c.expected(x, y));
       }
     recipe.interlaced = true;
-    expectPicture(decodeWhole(decoders::decodePng, writePng(recipe), {}), c.width, c.height,
-                  expected);
+    const Bytes png = writePng(recipe);
+    expectPicture(decodeWhole(decoders::decodePng, png, {}), c.width, c.height, expected);
+
+    const Picture picture{c.width, c.height, expected};
+    const std::vector<PictureSize> sizes = {{1, 1}, {2, 3}, {16, 16}, {5, 24}};
+    const StretchedResult stretched = decodeStretched(png, sizes);
+    ASSERT_TRUE(stretched);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      // A pixel not gathered would let this show through.
+      const std::vector<Colour> under(
+          static_cast<std::size_t>(sizes[i].width) * static_cast<std::size_t>(sizes[i].height),
+          morvane::rgb(9, 99, 199));
+      EXPECT_EQ(stretched->drawings[i].finish(under),
+                stretchOver(picture, sizes[i].width, sizes[i].height, under))
+          << sizes[i].width << "x" << sizes[i].height;
+    }
   }
 }
 

@@ -106,6 +106,7 @@ class SizeProbe : public RowSink {
     return true;
   }
   void row(int, const std::uint32_t*) override { ++rows_; }
+  void rowPart(int, int, int, const std::uint32_t*) override {}
 
   PictureSize full_, delivered_;
   int rows_ = 0;

@@ -73,13 +73,12 @@ class PngReader {
   // libpng's callbacks: the header (before the first pixel data), a row or
   // one pass of a row, and the end of the file.
   static void header(png_structp png, png_infop info);
-  static void row(png_structp png, png_bytep samples, png_uint_32 y, int pass);
+  static void row(png_structp png, png_bytep samples, png_uint_32 number, int pass);
   static void end(png_structp png, png_infop info);
 
   void setUpRows(png_infop info);
   // Stops libpng, for a reason of ours.
   [[noreturn]] void refuse(PictureError::Kind kind);
-  png_bytep samplesOf(png_uint_32 y);
 
   DecodeLimits limits_;
   RowSink& sink_;
@@ -91,11 +90,10 @@ class PngReader {
   bool ended_ = false;
   png_uint_32 width_ = 0, height_ = 0;
   bool alpha_ = false;       // the rows can hold transparency
-  bool interlaced_ = false;  // gathered whole in rows_, handed over at the end
+  bool interlaced_ = false;  // each pass's pixels are given as they come
   std::size_t sampleBytes_ = 3;
-  // One row of pixels, or the whole picture when it is interlaced: each
-  // pass fills in more pixels of rows already read.
-  std::vector<std::uint32_t> rows_;
+  // One row of pixels, or in an interlaced picture those of one pass.
+  std::vector<std::uint32_t> row_;
 };
 
 PngReader::PngReader(const DecodeLimits& limits, RowSink& sink) : limits_(limits), sink_(sink) {
@@ -143,43 +141,45 @@ void PngReader::setUpRows(png_infop info) {
   png_set_scale_16(png_);
   if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png_);
   alpha_ = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info, PNG_INFO_tRNS);
-  interlaced_ = png_set_interlace_handling(png_) > 1;
+  // The passes are not put together here: the sink takes each pass's
+  // pixels where they belong.
+  interlaced_ = png_get_interlace_type(png_, info) == PNG_INTERLACE_ADAM7;
   png_read_update_info(png_, info);
   sampleBytes_ = alpha_ ? 4 : 3;
   if (png_get_rowbytes(png_, info) != std::size_t{width_} * sampleBytes_)
     png_error(png_, "unexpected row size");
 
-  // Interlaced, the samples of a row are kept at the end of its pixels'
-  // room and made pixels from the front at the end, which never overtakes
-  // them.
   bool allocated = true;
   try {
-    rows_.assign(std::size_t{width_} * (interlaced_ ? height_ : 1), 0);
+    row_.assign(width_, 0);
   } catch (const std::bad_alloc&) {
     allocated = false;
   }
   if (!allocated) refuse(PictureError::Kind::overLimits);
-  if (!interlaced_ && !sink_.begin({static_cast<int>(width_), static_cast<int>(height_)}))
+  if (!sink_.begin({static_cast<int>(width_), static_cast<int>(height_)}))
     refuse(PictureError::Kind::overLimits);
 }
 
-void PngReader::row(png_structp png, png_bytep samples, png_uint_32 y, int) {
+// Interlaced, the row's `number` counts the rows of its pass, and the
+// samples are the pass's pixels of that row.
+void PngReader::row(png_structp png, png_bytep samples, png_uint_32 number, int pass) {
   PngReader& reader = of(png);
-  if (samples == nullptr || y >= reader.height_) return;
-  if (reader.interlaced_) {
-    png_progressive_combine_row(png, reader.samplesOf(y), samples);
+  if (samples == nullptr) return;
+  if (!reader.interlaced_) {
+    if (number >= reader.height_) return;
+    toPixels(samples, reader.row_.data(), reader.width_, reader.alpha_);
+    reader.sink_.row(static_cast<int>(number), reader.row_.data());
     return;
   }
-  toPixels(samples, reader.rows_.data(), reader.width_, reader.alpha_);
-  reader.sink_.row(static_cast<int>(y), reader.rows_.data());
+  if (pass < 0 || pass > 6) return;
+  const png_uint_32 y = PNG_ROW_FROM_PASS_ROW(number, pass);
+  if (y >= reader.height_) return;
+  toPixels(samples, reader.row_.data(), PNG_PASS_COLS(reader.width_, pass), reader.alpha_);
+  reader.sink_.rowPart(static_cast<int>(y), static_cast<int>(PNG_PASS_START_COL(pass)),
+                       1 << PNG_PASS_COL_SHIFT(pass), reader.row_.data());
 }
 
 void PngReader::end(png_structp png, png_infop) { of(png).ended_ = true; }
-
-png_bytep PngReader::samplesOf(png_uint_32 y) {
-  auto* row = reinterpret_cast<png_bytep>(rows_.data() + std::size_t{y} * width_);
-  return row + std::size_t{width_} * (4 - sampleBytes_);
-}
 
 bool PngReader::push(ByteView piece) {
   if (failed_) return false;
@@ -200,11 +200,6 @@ DecodeStatus PngReader::finish() {
   }
   // A file cut short, anywhere before its end chunk.
   if (!ended_) return PictureError::truncated();
-  if (!interlaced_) return Done{};  // already given row by row
-  for (png_uint_32 y = 0; y < height_; ++y)
-    toPixels(samplesOf(y), rows_.data() + std::size_t{y} * width_, width_, alpha_);
-  Picture picture{static_cast<int>(width_), static_cast<int>(height_), std::move(rows_)};
-  if (!sink_.whole(std::move(picture), 8)) return PictureError::overLimits(width_, height_, limits_);
   return Done{};
 }
 

@@ -34,6 +34,12 @@ void PictureSink::row(int y, const std::uint32_t* pixels) {
   std::copy(pixels, pixels + width, picture.pixels.begin() + static_cast<std::ptrdiff_t>(y * width));
 }
 
+void PictureSink::rowPart(int y, int first, int step, const std::uint32_t* pixels) {
+  if (y < 0 || y >= picture.height || first < 0 || step < 1) return;
+  std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+  for (int x = first; x < picture.width; x += step) row[x] = *pixels++;
+}
+
 bool PictureSink::whole(Picture&& p, int) {
   if (!fitsLimits(p.width, p.height, limits_) ||
       p.pixels.size() != static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height))

@@ -40,8 +40,12 @@ class RowSink {
   // transparent. A decoder that fails part-way has given some rows: the
   // taker must then drop what it gathered.
   virtual void row(int y, const std::uint32_t* pixels) = 0;
+  // Some pixels of row y, as one pass of an interlaced picture gives them:
+  // those of columns first, first + step, ... to the row's end, one after
+  // another. Each pixel comes at most once, in one such part or in a row.
+  virtual void rowPart(int y, int first, int step, const std::uint32_t* pixels) = 0;
   // A decoder that had to build the whole picture anyway (an icon, a turned
-  // photo, an interlaced PNG) hands it over at once: by default row by row.
+  // photo) hands it over at once: by default row by row.
   virtual bool whole(Picture&& picture, int eighths);
 };
 
@@ -51,6 +55,7 @@ class PictureSink : public RowSink {
   explicit PictureSink(const DecodeLimits& limits) : limits_(limits) {}
   bool begin(const Delivery& rows) override;
   void row(int y, const std::uint32_t* pixels) override;
+  void rowPart(int y, int first, int step, const std::uint32_t* pixels) override;
   bool whole(Picture&& picture, int eighths) override;
 
   Picture picture;
