@@ -42,14 +42,10 @@ bool readPieces(ByteSource& source, const std::function<bool(ByteView piece)>& t
   return true;
 }
 
-const std::uint8_t* SourceReader::take(std::size_t count) {
+// A take that the piece at hand does not hold.
+const std::uint8_t* SourceReader::gather(std::size_t count) {
   static constexpr std::uint8_t nothing = 0;
   if (count == 0) return &nothing;
-  if (piece_.size() >= count) {
-    const std::uint8_t* bytes = piece_.data();
-    piece_ = piece_.subspan(count);
-    return bytes;
-  }
   gathered_.assign(piece_.begin(), piece_.end());
   piece_ = {};
   while (gathered_.size() < count) {
@@ -64,12 +60,6 @@ const std::uint8_t* SourceReader::take(std::size_t count) {
     piece_ = more.subspan(used);
   }
   return gathered_.data();
-}
-
-std::optional<std::uint8_t> SourceReader::u8() {
-  const std::uint8_t* byte = take(1);
-  if (byte == nullptr) return std::nullopt;
-  return *byte;
 }
 
 ByteView SourceReader::rest() {

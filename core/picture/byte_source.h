@@ -60,15 +60,27 @@ class SourceReader {
   explicit SourceReader(ByteSource& source) : source_(source) {}
 
   // The next `count` bytes, valid until the next call; null where the data
-  // ends first.
-  const std::uint8_t* take(std::size_t count);
-  std::optional<std::uint8_t> u8();
+  // ends first. (Most takes are within the piece at hand, so those are
+  // done here, where they can be inlined.)
+  const std::uint8_t* take(std::size_t count) {
+    if (count == 0 || piece_.size() < count) return gather(count);
+    const std::uint8_t* bytes = piece_.data();
+    piece_ = piece_.subspan(count);
+    return bytes;
+  }
+  std::optional<std::uint8_t> u8() {
+    const std::uint8_t* byte = take(1);
+    if (byte == nullptr) return std::nullopt;
+    return *byte;
+  }
   // Every byte left.
   ByteView rest();
   // A take has come short: the data ended.
   bool ended() const { return ended_; }
 
  private:
+  const std::uint8_t* gather(std::size_t count);
+
   ByteSource& source_;
   ByteView piece_;  // what the source gave and no take has used yet
   Bytes gathered_;  // a take that came in several pieces
