@@ -514,6 +514,34 @@ ByteView FileReader::next(std::size_t most) {
   return ByteView(buffer_.data(), n);
 }
 
+std::optional<std::uint64_t> FileReader::left() {
+  if (error_ || total_ > size_) return std::nullopt;
+  return size_ - total_;
+}
+
+bool FileReader::copyEnd(std::uint8_t* buffer, std::size_t size) {
+  const std::optional<std::uint64_t> remaining = left();
+  if (!remaining || *remaining < size) return false;
+  if (size == 0) return true;
+  const std::uint64_t at = size_ - size;
+#ifdef _WIN32
+  // No positional read: there and back again. A file that cannot be
+  // brought back to where it was is read no further.
+  const bool read = _fseeki64(file_, static_cast<__int64>(at), SEEK_SET) == 0 &&
+                    std::fread(buffer, 1, size, file_) == size;
+  if (_fseeki64(file_, static_cast<__int64>(total_), SEEK_SET) != 0) {
+    error_ = lastSystemError();
+    return false;
+  }
+  return read;
+#else
+  // The stream has no buffer of its own, so the descriptor's position is
+  // the stream's, and pread leaves it as it is.
+  return ::pread(::fileno(file_), buffer, size, static_cast<off_t>(at)) ==
+         static_cast<ssize_t>(size);
+#endif
+}
+
 Result<Bytes, FileError> readRest(FileReader& file, Bytes start) {
   if (file.error()) return *file.error();
   Bytes bytes = std::move(start);

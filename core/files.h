@@ -28,6 +28,10 @@ class FileReader final : public ByteSource {
   FileReader& operator=(const FileReader&) = delete;
 
   ByteView next(std::size_t most) override;
+  // What is left of the size it had when it was opened, and its end read
+  // where it is, without moving on.
+  std::optional<std::uint64_t> left() override;
+  bool copyEnd(std::uint8_t* buffer, std::size_t size) override;
   // Why the file is refused or stopped being read; none while all is well.
   const std::optional<FileError>& error() const { return error_; }
   // Its size when it was opened.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "core/bytes.h"
 #include "core/files.h"
+#include "core/picture/byte_source.h"
 #include "core/picture/decoders.h"
 #include "core/picture/picture.h"
 
@@ -30,6 +32,37 @@ inline void expectPicture(const PictureResult& picture, const Rows& expected,
   for (const Pixels& row : expected) flat.insert(flat.end(), row.begin(), row.end());
   EXPECT_EQ(picture->pixels, flat) << context;
 }
+
+// Bytes that come at most `piece` at a time, as a file's may, counting
+// what is pulled. Only with lookAhead can it tell how many are left and
+// copy its end, as a file can.
+class PieceSource final : public ByteSource {
+ public:
+  PieceSource(ByteView bytes, std::size_t piece, bool lookAhead = false)
+      : bytes_(bytes), piece_(piece), lookAhead_(lookAhead) {}
+  ByteView next(std::size_t most) override {
+    const ByteView given = bytes_.first(std::min({most, piece_, bytes_.size()}));
+    bytes_ = bytes_.subspan(given.size());
+    pulled += given.size();
+    return given;
+  }
+  std::optional<std::uint64_t> left() override {
+    if (!lookAhead_) return std::nullopt;
+    return bytes_.size();
+  }
+  bool copyEnd(std::uint8_t* buffer, std::size_t size) override {
+    if (!lookAhead_ || size > bytes_.size()) return false;
+    std::copy(bytes_.end() - static_cast<std::ptrdiff_t>(size), bytes_.end(), buffer);
+    return true;
+  }
+
+  std::size_t pulled = 0;
+
+ private:
+  ByteView bytes_;
+  std::size_t piece_;
+  bool lookAhead_;
+};
 
 // For a file that ends exactly where its last needed byte is: every shorter
 // prefix is truncated and must give no picture.

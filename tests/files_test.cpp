@@ -181,6 +181,35 @@ TEST_F(Files, PulledTheFileComesWhole) {
   }
 }
 
+// Looking ahead tells what is left and copies the end, wherever the file
+// has been read to, without moving on: the bytes still come in order.
+TEST_F(Files, PulledTheFileCanLookAtItsEnd) {
+  const std::string name = at("pulled.pcx");
+  const Bytes bytes = sample(300000);
+  make(name, bytes);
+  for (std::size_t read : {std::size_t{0}, std::size_t{4093}, bytes.size() - 769, bytes.size()}) {
+    SCOPED_TRACE(read);
+    FileReader file(name);
+    Bytes got;
+    while (got.size() < read) {
+      const ByteView piece = file.next(read - got.size());
+      ASSERT_FALSE(piece.empty());
+      got.insert(got.end(), piece.begin(), piece.end());
+    }
+    ASSERT_EQ(file.left(), bytes.size() - read);
+    Bytes end(769);
+    EXPECT_EQ(file.copyEnd(end.data(), end.size()), read + end.size() <= bytes.size());
+    if (read + end.size() <= bytes.size()) {
+      EXPECT_EQ(end, Bytes(bytes.end() - 769, bytes.end()));
+    }
+    EXPECT_TRUE(file.copyEnd(end.data(), 0));
+    for (ByteView piece = file.next(SIZE_MAX); !piece.empty(); piece = file.next(SIZE_MAX))
+      got.insert(got.end(), piece.begin(), piece.end());
+    EXPECT_EQ(got, bytes);
+    EXPECT_EQ(file.left(), 0u);
+  }
+}
+
 TEST_F(Files, FailedWritesReturnFalseAndLeaveNoTrace) {
   make(at("file"), sample(10));
   make(at("read-only"), sample(10));

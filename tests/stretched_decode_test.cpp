@@ -17,11 +17,13 @@
 #include "core/picture/decoders.h"
 #include "core/picture/picture_formats.h"
 #include "core/surface.h"
+#include "decoder_test_support.h"
 
 namespace morvane {
 namespace {
 
 namespace fs = std::filesystem;
+using decoder_tests::PieceSource;
 
 Bytes stretchFixture(const std::string& name) {
   return readFile(std::string(MORVANE_TEST_DATA) + "/stretch/" + name).valueOr({});
@@ -194,21 +196,6 @@ TEST(StretchedDecode, DamagedFilesGiveNoneThoughRowsCameFirst) {
   }
   EXPECT_FALSE(decodeStretched(Bytes{}, {{16, 16}}));
 }
-
-// Bytes that come at most `piece` at a time, as a file's may.
-class PieceSource final : public ByteSource {
- public:
-  PieceSource(ByteView bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-  ByteView next(std::size_t most) override {
-    const ByteView given = bytes_.first(std::min({most, piece_, bytes_.size()}));
-    bytes_ = bytes_.subspan(given.size());
-    return given;
-  }
-
- private:
-  ByteView bytes_;
-  std::size_t piece_;
-};
 
 TEST(StretchedDecode, FilesInPiecesOfAnySizeAreTheFilesWhole) {
   for (const std::string name :

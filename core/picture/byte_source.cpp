@@ -15,13 +15,38 @@ ByteView MemorySource::next(std::size_t most) {
   return piece;
 }
 
+bool ByteSource::copyEnd(std::uint8_t*, std::size_t) { return false; }
+
 std::optional<ByteView> MemorySource::allHeld() { return next(asMuchAsThereIs); }
+
+bool MemorySource::copyEnd(std::uint8_t* buffer, std::size_t size) {
+  if (size > bytes_.size()) return false;
+  if (size > 0) std::memcpy(buffer, bytes_.data() + bytes_.size() - size, size);
+  return true;
+}
 
 ByteView ReplayedSource::next(std::size_t most) {
   if (first_.empty()) return rest_.next(most);
   const ByteView piece = first_.first(std::min(most, first_.size()));
   first_ = first_.subspan(piece.size());
   return piece;
+}
+
+std::optional<std::uint64_t> ReplayedSource::left() {
+  const std::optional<std::uint64_t> rest = rest_.left();
+  if (!rest) return std::nullopt;
+  return first_.size() + *rest;
+}
+
+bool ReplayedSource::copyEnd(std::uint8_t* buffer, std::size_t size) {
+  const std::optional<std::uint64_t> rest = rest_.left();
+  if (!rest) return false;
+  if (*rest >= size) return rest_.copyEnd(buffer, size);
+  // The end begins in the bytes held here.
+  const std::size_t held = size - static_cast<std::size_t>(*rest);
+  if (held > first_.size()) return false;
+  std::memcpy(buffer, first_.data() + first_.size() - held, held);
+  return rest_.copyEnd(buffer + held, size - held);
 }
 
 std::size_t readInto(ByteSource& source, std::uint8_t* buffer, std::size_t size) {
@@ -60,6 +85,19 @@ const std::uint8_t* SourceReader::gather(std::size_t count) {
     piece_ = more.subspan(used);
   }
   return gathered_.data();
+}
+
+ByteView SourceReader::next(std::size_t most) {
+  if (piece_.empty()) return source_.next(most);
+  const ByteView piece = piece_.first(std::min(most, piece_.size()));
+  piece_ = piece_.subspan(piece.size());
+  return piece;
+}
+
+std::optional<std::uint64_t> SourceReader::left() { return ReplayedSource(piece_, source_).left(); }
+
+bool SourceReader::copyEnd(std::uint8_t* buffer, std::size_t size) {
+  return ReplayedSource(piece_, source_).copyEnd(buffer, size);
 }
 
 ByteView SourceReader::rest() {

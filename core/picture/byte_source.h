@@ -22,6 +22,12 @@ class ByteSource {
   // Every byte left, taken at once, where the source holds them in memory
   // already; nothing (and nothing taken) where they would have to be read.
   virtual std::optional<ByteView> allHeld() { return std::nullopt; }
+  // Where the source can look ahead (bytes in memory, a file): how many
+  // bytes are left, and the last `size` of them copied into `buffer`
+  // without taking any. None, and false, where it cannot, or where fewer
+  // than `size` are left.
+  virtual std::optional<std::uint64_t> left() { return std::nullopt; }
+  virtual bool copyEnd(std::uint8_t* buffer, std::size_t size);
 };
 
 class MemorySource final : public ByteSource {
@@ -29,6 +35,8 @@ class MemorySource final : public ByteSource {
   explicit MemorySource(ByteView bytes) : bytes_(bytes) {}
   ByteView next(std::size_t most) override;
   std::optional<ByteView> allHeld() override;
+  std::optional<std::uint64_t> left() override { return bytes_.size(); }
+  bool copyEnd(std::uint8_t* buffer, std::size_t size) override;
 
  private:
   ByteView bytes_;
@@ -39,6 +47,8 @@ class ReplayedSource final : public ByteSource {
  public:
   ReplayedSource(ByteView first, ByteSource& rest) : first_(first), rest_(rest) {}
   ByteView next(std::size_t most) override;
+  std::optional<std::uint64_t> left() override;
+  bool copyEnd(std::uint8_t* buffer, std::size_t size) override;
 
  private:
   ByteView first_;
@@ -68,6 +78,9 @@ class SourceReader {
     piece_ = piece_.subspan(count);
     return bytes;
   }
+  // The next bytes as they come, at least one and at most `most`, valid
+  // until the next call; none at the end of the data.
+  ByteView next(std::size_t most);
   std::optional<std::uint8_t> u8() {
     const std::uint8_t* byte = take(1);
     if (byte == nullptr) return std::nullopt;
@@ -77,6 +90,9 @@ class SourceReader {
   ByteView rest();
   // A take has come short: the data ended.
   bool ended() const { return ended_; }
+  // As ByteSource's: what is left after the bytes taken.
+  std::optional<std::uint64_t> left();
+  bool copyEnd(std::uint8_t* buffer, std::size_t size);
 
  private:
   const std::uint8_t* gather(std::size_t count);
