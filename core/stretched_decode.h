@@ -52,7 +52,7 @@ StretchedResult decodeStretched(ByteView bytes, const std::vector<PictureSize>& 
                                 const DecodeLimits& limits = {});
 
 // A picture file decoded as it is read, so that not even the file is held
-// whole (an icon or PCX is gathered whole first, as its decoder needs).
+// whole (an icon is gathered whole first, as its decoder needs).
 // What follows the picture is read too, so a file is refused as readFile
 // refuses it; but one whose first bytes are no format that is decoded is
 // refused with nothing past them read. Unreadable where readFile gives an

@@ -154,7 +154,12 @@ TEST(DecodePcx, EveryPrefixOfAValidFileIsNoPicture) {
   }
 }
 
-TEST(DecodePcx, BadFilesGiveNoPicture) {
+struct Bad {
+  const char* name;
+  Bytes file;
+};
+
+const std::vector<Bad>& badFiles() {
   const auto indexed = [](unsigned width, unsigned bytesPerLine, Bytes data) {
     return Pcx()
         .layout(8, 1)
@@ -167,11 +172,7 @@ TEST(DecodePcx, BadFilesGiveNoPicture) {
   noMarker[noMarker.size() - 769] = 0;
   Bytes wrongMaker = indexed(2, 2, {0, 0}).file();
   wrongMaker[0] = 0x0B;
-  struct Bad {
-    const char* name;
-    Bytes file;
-  };
-  const std::vector<Bad> cases = {
+  static const std::vector<Bad> cases = {
       {"bytes per line 2 for a width of 100", indexed(100, 2, Bytes(100, 0)).file()},
       {"bytes per line 65535 for a width of 100, without the data",
        indexed(100, 65535, runs(65535 - 63, 0)).file()},
@@ -189,7 +190,40 @@ TEST(DecodePcx, BadFilesGiveNoPicture) {
       {"1 bit, 3 planes", Pcx().layout(1, 3).data(Bytes(6, 0)).file()},
       {"8 bits, 4 planes", Pcx().layout(8, 4).data(Bytes(8, 0)).file()},
   };
-  for (const Bad& c : cases) EXPECT_FALSE(decodeWhole(decoders::decodePcx, c.file, {})) << c.name;
+  return cases;
+}
+
+TEST(DecodePcx, BadFilesGiveNoPicture) {
+  for (const Bad& c : badFiles())
+    EXPECT_FALSE(decodeWhole(decoders::decodePcx, c.file, {})) << c.name;
+}
+
+// A 256-colour file's palette comes after its pixels. From a source that
+// can look ahead (a file) it is read first and the pixels as they come; any
+// other source is read whole. Either way a file decodes, or fails, alike.
+TEST(DecodePcx, SourcesThatCannotLookAheadDecodeAlike) {
+  const auto decode = [](const Bytes& file, bool lookAhead, std::size_t* pulled = nullptr) {
+    PictureSink sink({});
+    decoder_tests::PieceSource source(file, 5, lookAhead);
+    DecodeStatus status = decoders::decodePcx(source, {}, sink);
+    if (pulled != nullptr) *pulled = source.pulled;
+    return status ? PictureResult(std::move(sink.picture)) : PictureResult(status.error());
+  };
+  for (const Valid& c : validFiles()) {
+    const Bytes file = c.pcx.file();
+    std::size_t pulled = 0;
+    decoder_tests::expectPicture(decode(file, true, &pulled), c.expected, c.name);
+    decoder_tests::expectPicture(decode(file, false), c.expected, c.name);
+    // Looking ahead, nothing is pulled past the pixels.
+    const bool indexed = file[3] == 8 && file[65] == 1;
+    EXPECT_EQ(pulled, file.size() - (indexed ? 769 : 0)) << c.name;
+  }
+  for (const Bad& c : badFiles()) {
+    const PictureResult ahead = decode(c.file, true), forward = decode(c.file, false);
+    ASSERT_FALSE(ahead) << c.name;
+    ASSERT_FALSE(forward) << c.name;
+    EXPECT_EQ(ahead.error().kind, forward.error().kind) << c.name;
+  }
 }
 
 // Written by ImageMagick, not by us, with an odd bytes-per-line of 3.

@@ -231,12 +231,13 @@ TEST(StretchedDecode, FilesDecodeAsTheirBytesDo) {
   const fs::path folder = fs::path(::testing::TempDir()) / "morvane-stretched-files";
   fs::remove_all(folder);
   fs::create_directories(folder);
-  // Pushed in pieces (PNG, BMP), pulled (JPEG, GIF; the JPEGs larger than
-  // libjpeg's input buffer) and read whole (ICO, PCX).
+  // Every format, the JPEGs larger than libjpeg's input buffer; a
+  // 256-colour PCX with its palette read from the end first.
   for (const char* name : {"rgba_61x43.png", "interlaced_61x43.png", "rle8_61x43.bmp",
                            "rgb_64x48.bmp", "photo_480x320.jpg", "progressive_480x320.jpg",
                            "turned_480x320.jpg", "photo_61x43.jpg", "offset_61x43.gif",
-                           "interlaced_64x48.gif", "alpha_61x43.ico", "palette_61x43.pcx"}) {
+                           "interlaced_64x48.gif", "alpha_61x43.ico", "palette_61x43.pcx",
+                           "rgb_64x48.pcx"}) {
     const Bytes bytes = stretchFixture(name);
     // Whole, and cut short: by the last byte (a JPEG's end marker, the GIF
     // trailer, which is not needed), by a quarter, to a few bytes.

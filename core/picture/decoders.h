@@ -25,7 +25,8 @@ DecodeStatus decodeBmp(ByteSource& source, const DecodeLimits& limits, RowSink& 
 // directory may point anywhere in the file.
 DecodeStatus decodeIco(ByteSource& source, const DecodeLimits& limits, RowSink& sink);
 DecodeStatus decodeGif(ByteSource& source, const DecodeLimits& limits, RowSink& sink);
-// Read whole: a 256-colour file keeps its palette at the end.
+// A 256-colour file keeps its palette at the end: read first where the
+// source can look ahead, else the file is read whole.
 DecodeStatus decodePcx(ByteSource& source, const DecodeLimits& limits, RowSink& sink);
 
 }  // namespace morvane::decoders

@@ -1,9 +1,10 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/endian.h"
-#include "core/picture/byte_reader.h"
 #include "core/picture/decoders.h"
 #include "core/picture/picture_formats.h"
 
@@ -19,39 +20,52 @@ std::uint32_t paletteColour(const std::uint8_t* entry) {
   return opaquePixel(entry[0], entry[1], entry[2]);
 }
 
-// The RLE stream: a byte of 0xC0 and above repeats the next byte (its low
-// six bits) times; any other byte stands for itself. Runs carry on across
+// The RLE stream, decoded as it is pulled from the source, at most `limit`
+// bytes of it: a byte of 0xC0 and above repeats the next byte (its low six
+// bits) times; any other byte stands for itself. Runs carry on across
 // planes and scan lines, as some writers let them.
 class RleStream {
  public:
-  RleStream(const std::uint8_t* data, std::size_t size) : in_(data, size) {}
+  RleStream(SourceReader& in, std::uint64_t limit) : in_(in), limit_(limit) {}
 
   bool fill(std::uint8_t* out, std::size_t count) {
-    while (count > 0) {
-      if (runLeft_ == 0) {
-        const auto b = in_.u8();
-        if (!b) return false;
-        if (*b >= 0xC0) {
-          const auto v = in_.u8();
-          if (!v) return false;
-          runLeft_ = *b & 0x3F;
-          value_ = *v;
-        } else {
-          runLeft_ = 1;
-          value_ = *b;
-        }
+    std::uint8_t* const end = out + count;
+    while (out < end) {
+      if (runLeft_ > 0) {
+        const std::size_t n = std::min(runLeft_, static_cast<std::size_t>(end - out));
+        std::memset(out, value_, n);
+        out += n;
+        runLeft_ -= n;
+        continue;
       }
-      const std::size_t n = std::min(runLeft_, count);
-      std::memset(out, value_, n);
-      out += n;
-      count -= n;
-      runLeft_ -= n;
+      if (piece_.empty() && !more()) return false;
+      // Bytes that stand for themselves, as far as they go, then a run.
+      const std::uint8_t* p = piece_.data();
+      const std::uint8_t* const stop =
+          p + std::min(piece_.size(), static_cast<std::size_t>(end - out));
+      while (p < stop && *p < 0xC0) *out++ = *p++;
+      piece_ = piece_.subspan(static_cast<std::size_t>(p - piece_.data()));
+      if (out == end || piece_.empty()) continue;
+      runLeft_ = piece_[0] & 0x3F;
+      piece_ = piece_.subspan(1);
+      if (piece_.empty() && !more()) return false;
+      value_ = piece_[0];
+      piece_ = piece_.subspan(1);
     }
     return true;
   }
 
  private:
-  ByteReader in_;
+  bool more() {
+    if (limit_ == 0) return false;
+    piece_ = in_.next(static_cast<std::size_t>(std::min<std::uint64_t>(limit_, SIZE_MAX)));
+    limit_ -= piece_.size();
+    return !piece_.empty();
+  }
+
+  SourceReader& in_;
+  std::uint64_t limit_;
+  ByteView piece_;
   std::size_t runLeft_ = 0;
   std::uint8_t value_ = 0;
 };
@@ -98,43 +112,55 @@ Result<Header, PictureError> readHeader(const std::uint8_t* h, const DecodeLimit
 }
 
 // One scan line, every plane's bytesPerLine bytes in turn, as pixels.
-void toPixels(const Header& header, const std::uint8_t* line, const std::uint8_t* palette,
+void toPixels(const Header& header, const std::uint8_t* line, const std::uint32_t* colours,
               std::uint32_t* out) {
   const auto plane = [&](std::int64_t p) { return line + p * header.bytesPerLine; };
   const auto bit = [&](std::int64_t p, std::int64_t x) {
     return plane(p)[x / 8] >> (7 - x % 8) & 1;
   };
-  for (std::int64_t x = 0; x < header.width; ++x) {
-    switch (header.layout) {
-      case Layout::mono:
+  const std::int64_t width = header.width;
+  switch (header.layout) {
+    case Layout::mono:
+      for (std::int64_t x = 0; x < width; ++x)
         out[x] = bit(0, x) ? opaquePixel(255, 255, 255) : opaquePixel(0, 0, 0);
-        break;
-      case Layout::sixteen: {
-        const int index = bit(0, x) | bit(1, x) << 1 | bit(2, x) << 2 | bit(3, x) << 3;
-        out[x] = paletteColour(palette + 3 * index);
-        break;
-      }
-      case Layout::indexed: out[x] = paletteColour(palette + 3 * plane(0)[x]); break;
-      case Layout::truecolour: out[x] = opaquePixel(plane(0)[x], plane(1)[x], plane(2)[x]); break;
+      break;
+    case Layout::sixteen:
+      for (std::int64_t x = 0; x < width; ++x)
+        out[x] = colours[bit(0, x) | bit(1, x) << 1 | bit(2, x) << 2 | bit(3, x) << 3];
+      break;
+    case Layout::indexed:
+      for (std::int64_t x = 0; x < width; ++x) out[x] = colours[plane(0)[x]];
+      break;
+    case Layout::truecolour: {
+      const std::uint8_t *red = plane(0), *green = plane(1), *blue = plane(2);
+      for (std::int64_t x = 0; x < width; ++x) out[x] = opaquePixel(red[x], green[x], blue[x]);
+      break;
     }
   }
 }
 
-DecodeStatus decodeRows(const Header& header, const std::uint8_t* data, std::size_t size,
-                        const std::uint8_t* palette, const DecodeLimits& limits, RowSink& sink) {
+// The rows from the RLE data, at most `dataBytes` of it (of which there may
+// be more where the size is known).
+DecodeStatus decodeRows(const Header& header, SourceReader& in, std::uint64_t dataBytes,
+                        std::optional<std::uint64_t> knownSize, const std::uint8_t* palette,
+                        const DecodeLimits& limits, RowSink& sink) {
   // Two bytes of RLE make at most 63, so a shorter stream cannot hold the
-  // picture; checked before anything is allocated.
+  // picture: where the size is known, that is seen before anything is
+  // allocated.
   const std::int64_t lineBytes = header.bytesPerLine * header.planes;
-  if (2 * lineBytes * header.height > 63 * static_cast<std::int64_t>(size))
+  if (knownSize && 2 * lineBytes * header.height > 63 * static_cast<std::int64_t>(*knownSize))
     return PictureError::truncated();
   if (!sink.begin({static_cast<int>(header.width), static_cast<int>(header.height)}))
     return PictureError::overLimits(header.width, header.height, limits);
+  std::uint32_t colours[256];
+  const int paletteEntries = header.layout == Layout::indexed ? 256 : 16;
+  for (int i = 0; i < paletteEntries; ++i) colours[i] = paletteColour(palette + 3 * i);
   std::vector<std::uint32_t> row(static_cast<std::size_t>(header.width));
   std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
-  RleStream stream(data, size);
+  RleStream stream(in, dataBytes);
   for (std::int64_t y = 0; y < header.height; ++y) {
     if (!stream.fill(line.data(), line.size())) return PictureError::truncated();
-    toPixels(header, line.data(), palette, row.data());
+    toPixels(header, line.data(), colours, row.data());
     sink.row(static_cast<int>(y), row.data());
   }
   return Done{};
@@ -142,24 +168,35 @@ DecodeStatus decodeRows(const Header& header, const std::uint8_t* data, std::siz
 
 }  // namespace
 
-// Read whole, because a 256-colour file's palette follows the pixels.
+// Decoded as it is read, but for a 256-colour file whose source cannot
+// look ahead: its palette follows the pixels, so that one is read whole.
 DecodeStatus decodePcx(ByteSource& source, const DecodeLimits& limits, RowSink& sink) {
   SourceReader in(source);
-  const ByteView bytes = in.rest();
-  if (bytes.size() < headerSize) return PictureError::truncated();
-  const auto header = readHeader(bytes.data(), limits);
+  const std::uint8_t* h = in.take(headerSize);
+  if (h == nullptr) return PictureError::truncated();
+  std::uint8_t head[headerSize];
+  std::memcpy(head, h, headerSize);
+  const auto header = readHeader(head, limits);
   if (!header) return header.error();
+  constexpr std::uint64_t everything = UINT64_MAX;
+  if (header->layout != Layout::indexed)
+    return decodeRows(*header, in, everything, in.left(), head + 16, limits, sink);
 
-  std::size_t dataEnd = bytes.size();
-  const std::uint8_t* palette = bytes.data() + 16;  // in the header
-  if (header->layout == Layout::indexed) {
-    if (bytes.size() < headerSize + paletteSize) return PictureError::truncated();
-    dataEnd -= paletteSize;
-    if (bytes[dataEnd] != 0x0C) return PictureError::damaged();
-    palette = bytes.data() + dataEnd + 1;
+  std::uint8_t palette[paletteSize];
+  if (const std::optional<std::uint64_t> left = in.left();
+      left && *left >= paletteSize && in.copyEnd(palette, paletteSize)) {
+    if (palette[0] != 0x0C) return PictureError::damaged();
+    return decodeRows(*header, in, *left - paletteSize, *left - paletteSize, palette + 1, limits,
+                      sink);
   }
-  return decodeRows(*header, bytes.data() + headerSize, dataEnd - headerSize, palette, limits,
-                    sink);
+  const ByteView rest = in.rest();
+  if (rest.size() < paletteSize) return PictureError::truncated();
+  const ByteView data = rest.first(rest.size() - paletteSize);
+  if (rest[data.size()] != 0x0C) return PictureError::damaged();
+  MemorySource pixels(data);
+  SourceReader pixelReader(pixels);
+  return decodeRows(*header, pixelReader, everything, data.size(), rest.data() + data.size() + 1,
+                    limits, sink);
 }
 
 }  // namespace morvane::decoders
