@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "icon/icon_layout.h"
 #include "editor_fixture.h"
+#include "reader_tools.h"
 
 namespace morvane::testing {
 namespace {
@@ -24,13 +24,6 @@ std::vector<QImage> readIcon(const Bytes& file) {
   for (int i = 0; i < reader.imageCount(); ++i)
     if (reader.jumpToImage(i)) images.push_back(reader.read());
   return images;
-}
-
-bool runs(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-         process.exitCode() == 0;
 }
 
 TEST_F(EditorCommitTest, OkWithoutPaintingLeavesTheConvertedIconByteForByte) {
@@ -189,14 +182,14 @@ TEST_F(EditorCommitTest, OtherReadersShowTheEditedPixels) {
 
   const QString extracted = folder.filePath("icotool");
   ASSERT_TRUE(QDir().mkpath(extracted));
-  ASSERT_TRUE(runs("icotool", {"-x", "-o", extracted, saved}));
+  ASSERT_TRUE(runReader("icotool", {"-x", "-o", readerPath(extracted), readerPath(saved)}));
   {
     SCOPED_TRACE("icotool");
     expectPixels(QImage(extracted + "/edited_1_16x16x24.png"), true);
   }
 
   const QString thumbnail = folder.filePath("pixbuf.png");
-  ASSERT_TRUE(runs("gdk-pixbuf-thumbnailer", {"-s", "16", saved, thumbnail}));
+  ASSERT_TRUE(runReader("gdk-pixbuf-thumbnailer", {"-s", "16", readerPath(saved), readerPath(thumbnail)}));
   {
     SCOPED_TRACE("GdkPixbuf");
     expectPixels(QImage(thumbnail), true);

@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "icon_test_support.h"
 #include "main_window_driver.h"
+#include "reader_tools.h"
 
 namespace morvane::testing {
 namespace {
@@ -28,15 +28,8 @@ void expectSamePixels(const QImage& read, const QImage& expected) {
 }
 
 QString run(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " failed: "
-                  << process.readAllStandardError().toStdString();
-    return {};
-  }
-  return QString::fromUtf8(process.readAllStandardOutput());
+  QString out;
+  return runReader(program, args, &out) ? out : QString();
 }
 
 // What `icotool -l` lists for 24-bit images of these sizes.
@@ -77,11 +70,11 @@ TEST(IconReaders, SeeTheSizesDepthAndPixelsOfThePreviews) {
       expectSamePixels(image, previews[i]);
     }
 
-    EXPECT_EQ(run("icotool", {"-l", saved}), listing(c.sizes));
+    EXPECT_EQ(run("icotool", {"-l", readerPath(saved)}), listing(c.sizes));
 
     const QString extracted = folder.filePath("extracted");
     ASSERT_TRUE(QDir().mkpath(extracted));
-    run("icotool", {"-x", "-o", extracted, saved});
+    run("icotool", {"-x", "-o", readerPath(extracted), readerPath(saved)});
     for (std::size_t i = 0; i < c.sizes.size(); ++i) {
       const QString png = QStringLiteral("%1/saved_%2_%3x%3x24.png").arg(extracted).arg(i + 1).arg(c.sizes[i]);
       const QImage image(png);
@@ -114,7 +107,7 @@ TEST(IconReaders, SeeTheSamePixelsInTheReferenceIcons) {
     const QString icon = QString::fromStdString(referencePath(c.name));
     std::vector<int> sizes;
     for (const Image& image : c.images) sizes.push_back(image.size);
-    EXPECT_EQ(run("icotool", {"-l", icon}), listing(sizes));
+    EXPECT_EQ(run("icotool", {"-l", readerPath(icon)}), listing(sizes));
 
     QImageReader reader(icon, "ico");
     ASSERT_EQ(reader.imageCount(), static_cast<int>(c.images.size()));
@@ -126,7 +119,7 @@ TEST(IconReaders, SeeTheSamePixelsInTheReferenceIcons) {
       ASSERT_EQ(qt.size(), QSize(n, n)) << reader.errorString().toStdString();
 
       const QString png = folder.filePath(QStringLiteral("%1.png").arg(i + 1));
-      run("icotool", {"-x", QStringLiteral("--index=%1").arg(i + 1), "-o", png, icon});
+      run("icotool", {"-x", QStringLiteral("--index=%1").arg(i + 1), "-o", readerPath(png), readerPath(icon)});
       const QImage extracted(png);
       ASSERT_FALSE(extracted.isNull()) << png.toStdString();
       expectSamePixels(extracted.convertToFormat(QImage::Format_ARGB32), qt);
