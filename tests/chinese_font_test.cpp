@@ -25,6 +25,17 @@
 namespace morvane {
 namespace {
 
+#ifdef _WIN32
+// Windows draws Chinese in a face of its own choosing (font linking), so the
+// program leaves the font alone there, and the machines are fontconfig's.
+class NotOnWindows : public ::testing::Environment {
+  void SetUp() override {
+    GTEST_SKIP() << "the face is Windows' own choice; these machines are fontconfig configurations";
+  }
+};
+::testing::Environment* const notOnWindows = ::testing::AddGlobalTestEnvironment(new NotOnWindows);
+#endif
+
 QString face() { return QApplication::font().families().value(0); }
 
 QStringList chineseFaces() { return QFontDatabase::families(QFontDatabase::SimplifiedChinese); }

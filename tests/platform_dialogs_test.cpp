@@ -244,7 +244,13 @@ TEST_F(QtFileDialogTest, OpenListsPatternsWithoutRegardToCase) {
     // The type box shows the descriptions as the filter gives them.
     EXPECT_TRUE(dialog->testOption(QFileDialog::HideNameFilterDetails));
     names = listed(dialog);
-    dialog->selectFile(QStringLiteral("a.JPG"));
+    // Typed into the name box over the listed b.jpg (selectFile leaves the
+    // box alone while it has the focus, as it has on Windows).
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_TRUE(name != nullptr && list != nullptr);
+    list->clearSelection();
+    name->setText(QStringLiteral("a.JPG"));
     confirm(dialog);
   });
   ASSERT_TRUE(dialogs.showFileDialog(settings));
