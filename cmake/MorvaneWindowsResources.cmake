@@ -1,4 +1,5 @@
-# Gives a Windows program the program's icon and its version information.
+# Gives a Windows program the program's icon, its version information and a
+# manifest that lets it use long paths.
 function(morvane_windows_resources target description)
   if(NOT WIN32)
     return()
@@ -7,7 +8,13 @@ function(morvane_windows_resources target description)
   set(MORVANE_RC_FILE ${target}.exe)
   set(MORVANE_RC_DESCRIPTION "${description}")
   set(MORVANE_RC_ICON ${PROJECT_SOURCE_DIR}/assets/window_icon.ico)
+  set(MORVANE_RC_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/morvane.manifest)
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/version.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${MORVANE_RC_ICON} ${MORVANE_RC_MANIFEST})
+  if(MSVC)
+    # The manifest is the resource file's; the linker would add a second.
+    target_link_options(${target} PRIVATE /MANIFEST:NO)
+  endif()
 endfunction()
