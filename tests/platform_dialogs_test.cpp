@@ -249,6 +249,9 @@ TEST_F(QtFileDialogTest, OpenListsPatternsWithoutRegardToCase) {
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
     ASSERT_TRUE(name != nullptr && list != nullptr);
+    // The given name's file is selected once the folder is read, which may
+    // come after the listing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->selectionModel()->hasSelection(); }));
     list->clearSelection();
     name->setText(QStringLiteral("a.JPG"));
     confirm(dialog);
