@@ -137,9 +137,12 @@ class Handle {
 // An absolute name in the form that lifts the 260-character limit.
 std::wstring longName(const fs::path& path) {
   std::error_code error;
-  std::wstring name = fs::absolute(path, error).native();
-  if (error) name = path.native();
+  fs::path absolute = fs::absolute(path, error);
+  if (error) absolute = path;
+  // That form takes neither "/" (as Qt writes names) nor "." and "..".
+  std::wstring name = absolute.make_preferred().native();
   if (name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\")) return name;
+  name = fs::path(name).lexically_normal().native();
   if (name.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + name.substr(2);
   return L"\\\\?\\" + name;
 }
