@@ -18,6 +18,7 @@
 #endif
 
 #include "decoder_test_support.h"
+#include "flat_jpeg.h"
 #include "icon_test_support.h"
 #include "temporary_files.h"
 #include "unreplaceable_file.h"
@@ -204,6 +205,11 @@ TEST_F(ConvertCli, PicturesThatCannotBeUsedSayWhyAndNothingIsWritten) {
   frame[5] = frame[6] = 0;
   writeBytes(dir / "damaged.jpg", jpeg);
   writeBytes(dir / "huge.png", decoder_tests::pngWithSize(png, 40000, 40000));
+  using testing::FlatJpeg;
+  writeBytes(dir / "progressive.jpg",
+             testing::flatJpeg({7900, 7900, 4, 1, 1, FlatJpeg::Layout::progressive}));
+  // Wider than libjpeg itself reads.
+  writeBytes(dir / "wide.jpg", testing::flatJpeg({65535, 16, 3, 1, 1, FlatJpeg::Layout::baseline}));
   fs::create_directories(dir / "folder.png");
   writeText(dir / "out.ico", "old icon");
 
@@ -226,6 +232,12 @@ TEST_F(ConvertCli, PicturesThatCannotBeUsedSayWhyAndNothingIsWritten) {
       {{"--format=16", in("damaged.jpg")}, "damaged.jpg: is a damaged JPEG picture"},
       {{"--format=16,32", in("huge.png")},
        "huge.png: is a PNG picture of 40000x40000 pixels, over the limits of 32768 pixels a side "
+       "and 67108864 pixels in all"},
+      {{"--format=16,32", in("progressive.jpg")},
+       "progressive.jpg: is a JPEG picture of 7900x7900 pixels, whose decoding would take "
+       "478 MiB, over the limit of 200 MiB"},
+      {{"--format=32", in("wide.jpg")},
+       "wide.jpg: is a JPEG picture of 65535x16 pixels, over the limits of 32768 pixels a side "
        "and 67108864 pixels in all"},
       {{"--format=16", in("missing.png")}, "missing.png: cannot be read: ", ENOENT},
       {{"--format=32", in("folder.png")}, "folder.png: is a folder, not a picture"},
