@@ -197,7 +197,7 @@ int run(const std::vector<std::string>& args) {
   const Request& request = std::get<Request>(parsed);
 
   // Without a second picture, the two-size format draws both images from
-  // the first: one decode serves both sizes.
+  // the first, decoded together for both sizes (stretched_decode.h).
   std::vector<PictureSize> firstSizes;
   if (request.format != Format::size32) firstSizes.push_back({16, 16});
   if (request.format == Format::size32 || (request.format == Format::both && !request.second))

@@ -132,6 +132,29 @@ TEST_F(ConvertCli, WritesTheReferenceIcons) {
   }
 }
 
+// The converter decodes the picture once for both sizes of the two-size
+// format, though for a JPEG they may want other scales in the codec: for
+// every fixture JPEG each size is still the image its own format gives.
+// (The pixel blocks are at position 79 and 951 of the two-size file, 63 of
+// the others.)
+TEST_F(ConvertCli, EachSizeOfAJpegIsTheImageItsOwnFormatGives) {
+  int jpegs = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(MORVANE_TEST_DATA)) {
+    if (entry.path().extension() != ".jpg") continue;
+    ++jpegs;
+    const std::string jpeg = entry.path().string();
+    SCOPED_TRACE(jpeg);
+    std::vector<Bytes> icons;
+    for (const char* format : {"16", "32", "16,32"}) {
+      ASSERT_EQ(run({std::string("--format=") + format, jpeg, in("out.ico")}).status, 0);
+      icons.push_back(readFile(in("out.ico")).valueOr({}));
+    }
+    EXPECT_EQ(bytesAt(icons[2], 79, 768), bytesAt(icons[0], 63, 768));
+    EXPECT_EQ(bytesAt(icons[2], 951, 3072), bytesAt(icons[1], 63, 3072));
+  }
+  EXPECT_GE(jpegs, 10);
+}
+
 TEST_F(ConvertCli, HelpPrintsTheUsage) {
   const CliRun r = run({"--help"});
   EXPECT_EQ(r.status, 0);
