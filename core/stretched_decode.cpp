@@ -106,10 +106,11 @@ class StretchSink : public RowSink {
     drawings_.assign(targets_.size(), std::nullopt);
     // The codec's scaling averages less exactly than ours: it may take the
     // picture down to codecMargin times the drawing, no further, so that
-    // ours still averages several of its pixels into each of ours. (Scaled
+    // ours still averages many of its pixels into each of ours. (Scaled
     // right down to the drawing, a small grainy photo lands up to 20 levels
-    // off the full decode; at 4 times, within a level or two.)
-    constexpr std::int64_t codecMargin = 4;
+    // off the full decode, at 2 times up to 8; at 8 times the photos we try
+    // are within a level, and a 24 MP one is still decoded at 1/8.)
+    constexpr std::int64_t codecMargin = 8;
     const auto side = [](int drawn, int fullSide) {
       return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{drawn} * codecMargin, 1,
                                                        std::max(fullSide, 1)));
