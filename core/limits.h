@@ -12,11 +12,16 @@ inline constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
 // A larger file is not read at all.
 inline constexpr std::uint64_t maxReadFileSize = 256 * mebibyte;
 
-// The largest picture decoded: a value, so that the fuzz targets can lower
-// it and stay far under their memory limit.
+// The largest picture decoded, and the most memory a decoder may set aside
+// for it: values, so that the fuzz targets can lower them and stay far
+// under their memory limit. The working memory is what the codec holds at
+// once (a progressive or multi-scan JPEG keeps every coefficient of the
+// full-size picture, 192 MiB for a 4:2:0 one of 64 Mi pixels, and a few
+// rows besides), so that the whole program stays under 256 MiB.
 struct DecodeLimits {
   std::int64_t maxSide = 32768;
   std::int64_t maxPixels = std::int64_t{64} * 1024 * 1024;
+  std::int64_t maxWorkingMemory = 200 * static_cast<std::int64_t>(mebibyte);
 };
 
 // True when a width x height picture has pixels and is within the limits.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "core/files.h"
 #include "core/picture/byte_source.h"
@@ -12,83 +13,141 @@ namespace {
 
 // Plans the drawings once the full size is known (from wantedSize for a
 // decoder that scales, from begin for the others) and stretches every row
-// into each of them.
+// into each of them. A decoder that scales is run once for each scale the
+// drawings want (nextPass), so that a drawing comes out the same whatever
+// else is drawn from the same decode.
 class StretchSink : public RowSink {
  public:
   explicit StretchSink(const StretchPlan& plan) : plan_(plan) {}
 
   PictureSize wantedSize(PictureSize full) override {
-    planFor(full);
-    // The codec's scaling averages less exactly than ours: it may take the
-    // picture down to codecMargin times the largest drawing, no further, so
-    // that ours still averages several of its pixels into each of ours.
-    // (Scaled right down to the drawing, a small grainy photo lands up to
-    // 20 levels off the full decode; at 4 times, within a level or two.)
-    constexpr std::int64_t codecMargin = 4;
-    PictureSize wanted{1, 1};
-    for (const StretchTarget& t : targets_) {
-      wanted.width = static_cast<int>(std::max<std::int64_t>(
-          wanted.width, std::min<std::int64_t>(t.width * codecMargin, full.width)));
-      wanted.height = static_cast<int>(std::max<std::int64_t>(
-          wanted.height, std::min<std::int64_t>(t.height * codecMargin, full.height)));
-    }
-    return wanted;
+    if (!planned_) planFor(full);
+    // The first drawing still to come asks for its scale; the decoder gives
+    // the least that is at least as large (RowSink::wantedSize).
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+      if (!drawings_[i]) {
+        asked_ = wanted_[i];
+        break;
+      }
+    return *asked_;
   }
 
   bool begin(const Delivery& rows) override {
     if (!planned_) planFor({rows.width, rows.height});
-    result_.drawings.clear();
-    result_.drawings.reserve(targets_.size());
-    const ScaledSource source{rows.width, rows.height, result_.full.width, result_.full.height,
-                              rows.eighths};
-    const auto scaled = [&](int full) {
-      return static_cast<int>((std::int64_t{full} * rows.eighths + 7) / 8);
+    const PictureSize full = result_.full;
+    const auto scaled = [&](int side) {
+      return static_cast<int>((std::int64_t{side} * rows.eighths + 7) / 8);
     };
-    if (rows.eighths < 1 || rows.eighths > 8 || rows.width != scaled(result_.full.width) ||
-        rows.height != scaled(result_.full.height))
+    if (rows.eighths < 1 || rows.eighths > 8 || rows.width != scaled(full.width) ||
+        rows.height != scaled(full.height))
       return false;
-    for (const StretchTarget& t : targets_) {
+    const auto covers = [](PictureSize a, PictureSize b) {
+      return a.width >= b.width && a.height >= b.height;
+    };
+    const PictureSize delivered{rows.width, rows.height};
+    // Under the limits a decoder may deliver less than asked for: then all
+    // that ask for as much or more get the same.
+    const bool short_ = asked_ && !covers(delivered, *asked_);
+    const ScaledSource source{rows.width, rows.height, full.width, full.height, rows.eighths};
+    active_.clear();
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+      // A drawing is served by this scale if it is the one it would be
+      // decoded at alone: the least that covers what it wants, which is
+      // this one when it covers it and what was asked for covers nothing
+      // more than it wants.
+      if (drawings_[i] || (asked_ && !covers(wanted_[i], *asked_)) ||
+          !(short_ || covers(delivered, wanted_[i])))
+        continue;
+      const StretchTarget& t = targets_[i];
       if (rows.eighths == 8)
-        result_.drawings.emplace_back(rows.width, rows.height, t.width, t.height, t.windowLeft,
-                                      t.windowTop, t.windowWidth, t.windowHeight);
+        drawings_[i].emplace(rows.width, rows.height, t.width, t.height, t.windowLeft, t.windowTop,
+                             t.windowWidth, t.windowHeight);
       else
-        result_.drawings.emplace_back(source, t.width, t.height, t.windowLeft, t.windowTop,
-                                      t.windowWidth, t.windowHeight);
+        drawings_[i].emplace(source, t.width, t.height, t.windowLeft, t.windowTop, t.windowWidth,
+                             t.windowHeight);
+      active_.push_back(&*drawings_[i]);
     }
     return true;
   }
 
   void row(int y, const std::uint32_t* pixels) override {
-    for (AreaReducer& drawing : result_.drawings) drawing.addRow(y, pixels);
+    for (AreaReducer* drawing : active_) drawing->addRow(y, pixels);
   }
 
   void rowPart(int y, int first, int step, const std::uint32_t* pixels) override {
-    for (AreaReducer& drawing : result_.drawings) drawing.addPixels(y, first, step, pixels);
+    for (AreaReducer* drawing : active_) drawing->addPixels(y, first, step, pixels);
   }
 
-  StretchedPicture take() { return std::move(result_); }
+  // After a decode: whether a drawing is still to come, at another scale
+  // (never after a decode that served none).
+  bool nextPass() {
+    const bool served = !active_.empty();
+    active_.clear();
+    asked_.reset();
+    return served && !complete();
+  }
+
+  bool complete() const {
+    return std::all_of(drawings_.begin(), drawings_.end(),
+                       [](const std::optional<AreaReducer>& d) { return d.has_value(); });
+  }
+
+  StretchedPicture take() {
+    for (std::optional<AreaReducer>& drawing : drawings_)
+      result_.drawings.push_back(std::move(*drawing));
+    return std::move(result_);
+  }
 
  private:
   void planFor(PictureSize full) {
     planned_ = true;
     result_.full = full;
     targets_ = plan_(full);
+    drawings_.assign(targets_.size(), std::nullopt);
+    // The codec's scaling averages less exactly than ours: it may take the
+    // picture down to codecMargin times the drawing, no further, so that
+    // ours still averages many of its pixels into each of ours. (Scaled
+    // right down to the drawing, a small grainy photo lands up to 20 levels
+    // off the full decode, at 2 times up to 8; at 8 times the photos we try
+    // are within a level, and a 24 MP one is still decoded at 1/8.)
+    constexpr std::int64_t codecMargin = 8;
+    const auto side = [](int drawn, int fullSide) {
+      return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{drawn} * codecMargin, 1,
+                                                       std::max(fullSide, 1)));
+    };
+    wanted_.clear();
+    for (const StretchTarget& t : targets_)
+      wanted_.push_back({side(t.width, full.width), side(t.height, full.height)});
   }
 
   const StretchPlan& plan_;
   bool planned_ = false;
   std::vector<StretchTarget> targets_;
+  std::vector<PictureSize> wanted_;  // by the codec, for each drawing
+  std::vector<std::optional<AreaReducer>> drawings_;
+  std::vector<AreaReducer*> active_;  // this decode's
+  std::optional<PictureSize> asked_;  // of the decoder, this decode
   StretchedPicture result_;
 };
+
+// Decodes into a sink once for each scale its drawings want.
+template <class DecodeOnce>
+StretchedResult decodeEachScale(const StretchPlan& plan, DecodeOnce decodeOnce) {
+  StretchSink sink(plan);
+  do {
+    if (const DecodeStatus decoded = decodeOnce(sink); !decoded) return decoded.error();
+  } while (sink.nextPass());
+  // A decoder that succeeded without giving its rows.
+  if (!sink.complete()) return PictureError::damaged();
+  return sink.take();
+}
 
 }  // namespace
 
 StretchedResult decodeStretched(ByteView bytes, const StretchPlan& plan,
                                 const DecodeLimits& limits) {
-  StretchSink sink(plan);
-  if (const DecodeStatus decoded = decodePictureRows(bytes, limits, sink); !decoded)
-    return decoded.error();
-  return sink.take();
+  return decodeEachScale(
+      plan, [&](StretchSink& sink) { return decodePictureRows(bytes, limits, sink); });
 }
 
 namespace {
@@ -112,14 +171,16 @@ StretchedResult decodeStretched(ByteView bytes, const std::vector<PictureSize>& 
 StretchedResult decodeStretchedFile(const std::string& name, const std::vector<PictureSize>& sizes,
                                     const DecodeLimits& limits) {
   const StretchPlan plan = wholeAt(sizes);
-  StretchSink sink(plan);
-  FileReader file(name);
-  const DecodeStatus decoded = decodePictureRows(file, limits, sink);
-  if (file.error()) return PictureError::unreadable(*file.error());
-  if (!decoded) return decoded.error();
-  readPieces(file, [](ByteView) { return true; });
-  if (file.error()) return PictureError::unreadable(*file.error());
-  return sink.take();
+  // Read again for each scale: a file is never held whole.
+  return decodeEachScale(plan, [&](StretchSink& sink) -> DecodeStatus {
+    FileReader file(name);
+    const DecodeStatus decoded = decodePictureRows(file, limits, sink);
+    if (file.error()) return PictureError::unreadable(*file.error());
+    if (!decoded) return decoded;
+    readPieces(file, [](ByteView) { return true; });
+    if (file.error()) return PictureError::unreadable(*file.error());
+    return Done{};
+  });
 }
 
 }  // namespace morvane

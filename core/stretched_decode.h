@@ -4,8 +4,11 @@
 // a row of memory, not the whole picture, and is decoded only once however
 // many sizes it is drawn at. The sums are byte for byte those of the full
 // decode stretched (AreaReducer over decodePicture's rows) for every format
-// but JPEG, which is first scaled in the codec (by 1/8 to 8/8, not below 4
-// times the drawing's size) and then stretched the rest of the way.
+// but JPEG, which is first scaled in the codec (by 1/8 to 8/8, not below 8
+// times the drawing's size) and then stretched the rest of the way. Each
+// drawing gets the scale it would have alone, so that it is the same
+// whatever else is drawn with it: a JPEG whose drawings want different
+// scales is decoded once for each.
 
 #include <functional>
 #include <string>

@@ -17,7 +17,8 @@ namespace morvane::icon {
 Bytes renderPixelBlock(Surface& canvas, const AreaReducer* picture, int n);
 
 // Each picture is decoded once, straight to its icon size; in the two-size
-// format the same bytes twice are decoded once for both sizes.
+// format the same bytes twice are decoded together for both sizes (a JPEG
+// once for each scale they want: each size is what its own format gives).
 void convert16(ProgramState& state, const Bytes& picture, Surface& canvas16);
 void convert32(ProgramState& state, const Bytes& picture, Surface& canvas32);
 void convertBoth(ProgramState& state, const Bytes& firstPicture, const Bytes& secondPicture,

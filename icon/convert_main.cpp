@@ -126,6 +126,12 @@ std::string describe(const FileError& error, std::string_view doing) {
   return "cannot be " + std::string(doing) + ": " + error.reason;
 }
 
+// Rounded up, so that what is over a limit never reads as the limit.
+std::string mebibytes(std::int64_t bytes) {
+  const auto unit = static_cast<std::int64_t>(mebibyte);
+  return std::to_string((bytes + unit - 1) / unit) + " MiB";
+}
+
 // Why a picture cannot be used, after its name.
 std::string describe(const PictureError& error) {
   const std::string format(error.format);
@@ -141,11 +147,16 @@ std::string describe(const PictureError& error) {
     case PictureError::Kind::truncated:
       if (format.empty()) return "is empty";
       return "is " + article(format) + " " + format + " picture cut short";
-    case PictureError::Kind::overLimits:
-      return "is " + article(format) + " " + format + " picture of " + std::to_string(error.width) +
-             "x" + std::to_string(error.height) + " pixels, over the limits of " +
-             std::to_string(error.limits.maxSide) + " pixels a side and " +
-             std::to_string(error.limits.maxPixels) + " pixels in all";
+    case PictureError::Kind::overLimits: {
+      const std::string picture = "is " + article(format) + " " + format + " picture of " +
+                                  std::to_string(error.width) + "x" +
+                                  std::to_string(error.height) + " pixels";
+      if (error.workingMemory > 0)
+        return picture + ", whose decoding would take " + mebibytes(error.workingMemory) +
+               ", over the limit of " + mebibytes(error.limits.maxWorkingMemory);
+      return picture + ", over the limits of " + std::to_string(error.limits.maxSide) +
+             " pixels a side and " + std::to_string(error.limits.maxPixels) + " pixels in all";
+    }
     case PictureError::Kind::unreadable:
       if (error.file.kind == FileError::Kind::folder) return "is a folder, not a picture";
       return describe(error.file, "read");
@@ -186,7 +197,7 @@ int run(const std::vector<std::string>& args) {
   const Request& request = std::get<Request>(parsed);
 
   // Without a second picture, the two-size format draws both images from
-  // the first: one decode serves both sizes.
+  // the first, decoded together for both sizes (stretched_decode.h).
   std::vector<PictureSize> firstSizes;
   if (request.format != Format::size32) firstSizes.push_back({16, 16});
   if (request.format == Format::size32 || (request.format == Format::both && !request.second))

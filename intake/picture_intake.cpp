@@ -1,7 +1,10 @@
 #include "intake/picture_intake.h"
 
+#include <vector>
+
 #include "context/main_window_context.h"
 #include "core/picture_file.h"
+#include "core/stretched_decode.h"
 
 namespace morvane {
 namespace {
@@ -12,14 +15,36 @@ const QString pictureFilter =
 // What the window keeps of a picture file: nothing when it cannot be read.
 Bytes readPicture(const QString& name) { return readPictureFile(name.toStdString()).valueOr({}); }
 
-Bytes readChosenFile(const FileDialog& dialog) { return readPicture(dialog.fileName); }
+// A file that is not a picture is refused as it comes in, with a word, and
+// everything stays as it was.
+void refuse(UserDialogs& dialogs) {
+  dialogs.messageBox(QStringLiteral("无法识别的图像文件！"), MessageFlags::iconExclamation,
+                     QStringLiteral("警告"));
+}
+
+// The preview box decodes the bytes to show them, and so tells whether
+// they are a picture.
+void takeFirstPicture(MainWindowContext& window, const QString& name) {
+  if (!window.图片框1.setPictureIfItDecodes(readPicture(name))) refuse(window.dialogs);
+}
+
+// The second picture is never shown: it is decoded here only to tell. One
+// that reads as nothing is kept all the same, as ever: the 32x32 image then
+// keeps what its canvas shows.
+void takeSecondPicture(MainWindowContext& window, const QString& name) {
+  const Bytes bytes = readPicture(name);
+  if (!bytes.empty() && !decodeStretched(bytes, std::vector<PictureSize>{})) {
+    refuse(window.dialogs);
+    return;
+  }
+  window.setSecondPicture(bytes);
+}
 
 }  // namespace
 
 void filesDropped(MainWindowContext& window, const QString& text) {
   // Several files dropped together come as one text; the first one is meant.
-  const QString name = text.section(QStringLiteral("\r\n"), 0, 0);
-  window.图片框1.setPicture(readPicture(name));
+  takeFirstPicture(window, text.section(QStringLiteral("\r\n"), 0, 0));
 }
 
 void selectPictureClicked(MainWindowContext& window) {
@@ -42,14 +67,14 @@ void selectPictureClicked(MainWindowContext& window) {
   if (format == IconFormat::Both) {
     dialogs.messageBox(QStringLiteral("即将打开欲转换为16x16格式的图像文件。"),
                        MessageFlags::iconInformation, QStringLiteral("打开文件"));
-    if (dialogs.showFileDialog(dialog)) window.图片框1.setPicture(readChosenFile(dialog));
+    if (dialogs.showFileDialog(dialog)) takeFirstPicture(window, dialog.fileName);
     dialogs.messageBox(QStringLiteral("即将打开欲转换为32x32格式的图像文件。"),
                        MessageFlags::iconInformation, QStringLiteral("打开文件"));
-    if (dialogs.showFileDialog(dialog)) window.setSecondPicture(readChosenFile(dialog));
+    if (dialogs.showFileDialog(dialog)) takeSecondPicture(window, dialog.fileName);
     return;
   }
 
-  if (dialogs.showFileDialog(dialog)) window.图片框1.setPicture(readChosenFile(dialog));
+  if (dialogs.showFileDialog(dialog)) takeFirstPicture(window, dialog.fileName);
 }
 
 }  // namespace morvane

@@ -1,9 +1,11 @@
 #pragma once
 // Bringing pictures in: a file dropped on the preview box, or files chosen
-// in the open-file dialog (two of them in the two-size format). The bytes
-// are stored exactly as read (readPictureFile), and the preview box and the
-// conversion decode them; of a file whose first bytes are no format that is
-// decoded, only those first bytes are read and stored.
+// in the open-file dialog (two of them in the two-size format). A file
+// whose bytes are a picture is stored exactly as read (readPictureFile),
+// for the preview box and the conversion to decode; one that is not is
+// refused with a message, and nothing changes (of a file whose first bytes
+// are no format that is decoded, only those are read). An empty second
+// picture is stored, as it always was.
 
 #include <QString>
 

@@ -18,6 +18,7 @@
 #endif
 
 #include "decoder_test_support.h"
+#include "flat_jpeg.h"
 #include "icon_test_support.h"
 #include "temporary_files.h"
 #include "unreplaceable_file.h"
@@ -131,6 +132,29 @@ TEST_F(ConvertCli, WritesTheReferenceIcons) {
   }
 }
 
+// The converter decodes the picture once for both sizes of the two-size
+// format, though for a JPEG they may want other scales in the codec: for
+// every fixture JPEG each size is still the image its own format gives.
+// (The pixel blocks are at position 79 and 951 of the two-size file, 63 of
+// the others.)
+TEST_F(ConvertCli, EachSizeOfAJpegIsTheImageItsOwnFormatGives) {
+  int jpegs = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(MORVANE_TEST_DATA)) {
+    if (entry.path().extension() != ".jpg") continue;
+    ++jpegs;
+    const std::string jpeg = entry.path().string();
+    SCOPED_TRACE(jpeg);
+    std::vector<Bytes> icons;
+    for (const char* format : {"16", "32", "16,32"}) {
+      ASSERT_EQ(run({std::string("--format=") + format, jpeg, in("out.ico")}).status, 0);
+      icons.push_back(readFile(in("out.ico")).valueOr({}));
+    }
+    EXPECT_EQ(bytesAt(icons[2], 79, 768), bytesAt(icons[0], 63, 768));
+    EXPECT_EQ(bytesAt(icons[2], 951, 3072), bytesAt(icons[1], 63, 3072));
+  }
+  EXPECT_GE(jpegs, 10);
+}
+
 TEST_F(ConvertCli, HelpPrintsTheUsage) {
   const CliRun r = run({"--help"});
   EXPECT_EQ(r.status, 0);
@@ -204,6 +228,11 @@ TEST_F(ConvertCli, PicturesThatCannotBeUsedSayWhyAndNothingIsWritten) {
   frame[5] = frame[6] = 0;
   writeBytes(dir / "damaged.jpg", jpeg);
   writeBytes(dir / "huge.png", decoder_tests::pngWithSize(png, 40000, 40000));
+  using testing::FlatJpeg;
+  writeBytes(dir / "progressive.jpg",
+             testing::flatJpeg({7900, 7900, 4, 1, 1, FlatJpeg::Layout::progressive}));
+  // Wider than libjpeg itself reads.
+  writeBytes(dir / "wide.jpg", testing::flatJpeg({65535, 16, 3, 1, 1, FlatJpeg::Layout::baseline}));
   fs::create_directories(dir / "folder.png");
   writeText(dir / "out.ico", "old icon");
 
@@ -226,6 +255,12 @@ TEST_F(ConvertCli, PicturesThatCannotBeUsedSayWhyAndNothingIsWritten) {
       {{"--format=16", in("damaged.jpg")}, "damaged.jpg: is a damaged JPEG picture"},
       {{"--format=16,32", in("huge.png")},
        "huge.png: is a PNG picture of 40000x40000 pixels, over the limits of 32768 pixels a side "
+       "and 67108864 pixels in all"},
+      {{"--format=16,32", in("progressive.jpg")},
+       "progressive.jpg: is a JPEG picture of 7900x7900 pixels, whose decoding would take "
+       "478 MiB, over the limit of 200 MiB"},
+      {{"--format=32", in("wide.jpg")},
+       "wide.jpg: is a JPEG picture of 65535x16 pixels, over the limits of 32768 pixels a side "
        "and 67108864 pixels in all"},
       {{"--format=16", in("missing.png")}, "missing.png: cannot be read: ", ENOENT},
       {{"--format=32", in("folder.png")}, "folder.png: is a folder, not a picture"},

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -162,11 +164,6 @@ TEST(DecodeGif, DamagedFilesGiveNoPicture) {
     std::function<void(Bytes&)> damage;
   };
   const Case cases[] = {
-      {"frame at 65535 on a 1x1 screen",
-       [&](Bytes& b) { put16(b, screen, 1), put16(b, screen + 2, 1), put16(b, descriptor + 1, 65535); }},
-      {"frame below the screen", [&](Bytes& b) { put16(b, descriptor + 3, 3); }},
-      {"zero-width frame", [&](Bytes& b) { put16(b, descriptor + 5, 0); }},
-      {"zero-height frame", [&](Bytes& b) { put16(b, descriptor + 7, 0); }},
       {"frame of 65535 x 65535", [&](Bytes& b) { put16(b, descriptor + 5, 65535), put16(b, descriptor + 7, 65535); }},
       {"zero-size screen", [&](Bytes& b) { put16(b, screen, 0), put16(b, screen + 2, 0); }},
       {"no palette",
@@ -175,6 +172,8 @@ TEST(DecodeGif, DamagedFilesGiveNoPicture) {
          b.erase(b.begin() + screen + 7, b.begin() + static_cast<std::ptrdiff_t>(descriptor));
        }},
       {"no image", [&](Bytes& b) { b.resize(descriptor), b.push_back(';'); }},
+      {"no image, only extensions",
+       [&](Bytes& b) { b.resize(descriptor), b.insert(b.end(), {0x21, 0xF9, 4, 1, 0, 0, 0, 0, ';'}); }},
       {"unknown record", [&](Bytes& b) { b[descriptor] = 0x42; }},
       {"end of information before the last pixel",
        [&](Bytes& b) { b = gifFile(4, 3, fourColours, {{0, 0, 4, 2, Bytes(8, 1), {}}}), put16(b, descriptor + 7, 3); }},
@@ -187,6 +186,139 @@ TEST(DecodeGif, DamagedFilesGiveNoPicture) {
     c.damage(bad);
     EXPECT_FALSE(decodeWhole(decoders::decodeGif, bad, {})) << c.what;
   }
+}
+
+// LZW codes as a GIF holds them, packed from the least significant bit up:
+// a clear code, the indices, the end code. A full table (4,096 entries) is
+// cleared and started again, or with deferClear kept as it is, which the
+// format allows and some encoders do.
+Bytes lzwCodes(const std::vector<GifPixelType>& indices, int codeSize, bool deferClear) {
+  const int clear = 1 << codeSize, end = clear + 1;
+  Bytes out;
+  std::uint32_t bits = 0;
+  int bitCount = 0, width = codeSize + 1, next = end + 1;
+  std::map<std::pair<int, int>, int> table;
+  const auto put = [&](int code) {
+    bits |= static_cast<std::uint32_t>(code) << bitCount;
+    for (bitCount += width; bitCount >= 8; bitCount -= 8, bits >>= 8)
+      out.push_back(static_cast<std::uint8_t>(bits));
+    // The reader widens its codes once the table reaches 2^width entries.
+    if (next >= 1 << width && width < 12) ++width;
+  };
+  put(clear);
+  int current = -1;  // the code of the indices matched so far
+  for (const GifPixelType index : indices) {
+    if (current < 0) {
+      current = index;
+      continue;
+    }
+    if (const auto found = table.find({current, index}); found != table.end()) {
+      current = found->second;
+      continue;
+    }
+    put(current);
+    if (next < 4096) {
+      table[{current, index}] = next++;
+    } else if (!deferClear) {
+      put(clear);
+      table.clear();
+      next = end + 1;
+      width = codeSize + 1;
+    }
+    current = index;
+  }
+  if (current >= 0) put(current);
+  put(end);
+  if (bitCount > 0) out.push_back(static_cast<std::uint8_t>(bits));
+  return out;
+}
+
+// A GIF of one frame over a screen with a global palette of 2^paletteBits
+// colours (colour i is 3i, 5i, 7i); its data sub-blocks hold `codes`.
+struct RawFrame {
+  int left = 0, top = 0, width = 0, height = 0;
+  int codeSize = 2;
+  Bytes codes;
+};
+
+std::uint32_t paletteColour(int i) {
+  return 0xFF000000u | std::uint32_t(3 * i & 0xFF) << 16 | std::uint32_t(5 * i & 0xFF) << 8 | (7 * i & 0xFF);
+}
+
+Bytes rawGif(int screenWidth, int screenHeight, int paletteBits, const RawFrame& frame) {
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+  const auto put16 = [&b](int v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  put16(screenWidth);
+  put16(screenHeight);
+  b.insert(b.end(), {static_cast<std::uint8_t>(0x80 | (paletteBits - 1)), 0, 0});
+  for (int i = 0; i < 1 << paletteBits; ++i) {
+    const std::uint32_t c = paletteColour(i);
+    b.insert(b.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
+  }
+  b.push_back(0x2C);
+  for (int v : {frame.left, frame.top, frame.width, frame.height}) put16(v);
+  b.insert(b.end(), {0, static_cast<std::uint8_t>(frame.codeSize)});
+  for (std::size_t at = 0; at < frame.codes.size(); at += 255) {
+    const std::size_t n = std::min<std::size_t>(255, frame.codes.size() - at);
+    b.push_back(static_cast<std::uint8_t>(n));
+    b.insert(b.end(), frame.codes.begin() + static_cast<std::ptrdiff_t>(at),
+             frame.codes.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  b.insert(b.end(), {0, ';'});
+  return b;
+}
+
+// Enough indices to fill the table many times over: noise, where every
+// string is short, and one index throughout, where they grow long.
+TEST(DecodeGif, AFullTableWithoutAClearCodeStaysFullAndDecodingGoesOn) {
+  struct Case {
+    const char* what;
+    int codeSize;
+    std::function<GifPixelType(int)> index;
+  };
+  std::uint32_t seed = 1;
+  const Case cases[] = {
+      {"noise", 8, [&seed](int) { return static_cast<GifPixelType>((seed = seed * 1103515245 + 12345) >> 24); }},
+      {"one colour", 2, [](int) { return GifPixelType{1}; }},
+      {"stripes", 4, [](int i) { return static_cast<GifPixelType>(i / 7 % 16); }},
+  };
+  const int width = 300, height = 200;
+  for (const Case& c : cases) {
+    std::vector<GifPixelType> indices(width * height);
+    for (int i = 0; i < width * height; ++i) indices[i] = c.index(i);
+    Pixels expected;
+    for (GifPixelType i : indices) expected.push_back(paletteColour(i));
+    for (bool deferClear : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (deferClear ? ", clear deferred" : ", cleared"));
+      const Bytes codes = lzwCodes(indices, c.codeSize, deferClear);
+      expectPicture(rawGif(width, height, c.codeSize, {0, 0, width, height, c.codeSize, codes}),
+                    width, height, expected);
+    }
+  }
+}
+
+// What other readers show: the logical screen, without the frame.
+TEST(DecodeGif, FrameOffTheScreenOrWithoutPixelsLeavesTheScreenBlank) {
+  const std::vector<GifPixelType> six(6, 1);
+  const Bytes sixCodes = lzwCodes(six, 2, false);
+  struct Case {
+    const char* what;
+    RawFrame frame;
+  };
+  const Case cases[] = {
+      {"right of the screen", {5, 0, 3, 2, 2, sixCodes}},
+      {"below the screen", {0, 4, 3, 2, 2, sixCodes}},
+      {"at 65535", {65535, 65535, 3, 2, 2, sixCodes}},
+      {"zero width", {0, 0, 0, 2, 2, sixCodes}},
+      {"zero height", {0, 0, 3, 0, 2, sixCodes}},
+      {"no data sub-blocks", {0, 0, 3, 2, 2, {}}},
+      {"a clear and the end code only", {0, 0, 3, 2, 2, lzwCodes({}, 2, false)}},
+  };
+  for (const Case& c : cases)
+    expectPicture(rawGif(5, 4, 2, c.frame), 5, 4, Pixels(20, none));
 }
 
 // One pixel of colour 0 from a two-colour palette, its LZW stream written

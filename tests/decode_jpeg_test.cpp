@@ -9,6 +9,8 @@
 #include "core/files.h"
 #include "core/picture/decoders.h"
 #include "core/picture/exif_orientation.h"
+#include "core/stretched_decode.h"
+#include "flat_jpeg.h"
 
 namespace morvane {
 namespace {
@@ -162,6 +164,75 @@ TEST(DecodeJpeg, OverTheLimitsIsDecodedScaledDown) {
     else
       expectQuadrants(picture, c.width, c.height, c.expected);
   }
+}
+
+// A progressive or multi-scan file keeps every coefficient of the
+// full-size picture while it is decoded, 128 bytes a block, whatever the
+// scale: that is counted before anything is set aside, and a file that
+// would take more than the working memory allowed is refused.
+TEST(DecodeJpeg, EveryCoefficientKeptCountsAgainstTheWorkingMemory) {
+  using testing::FlatJpeg;
+  struct Case {
+    const char* what;
+    FlatJpeg jpeg;
+    std::int64_t coefficients;
+  };
+  const Case cases[] = {
+      {"progressive", {256, 128, 3, 1, 1, FlatJpeg::Layout::progressive}, 32 * 16 * 3 * 128},
+      {"progressive CMYK", {256, 128, 4, 1, 1, FlatJpeg::Layout::progressive}, 32 * 16 * 4 * 128},
+      // The blocks rounded up to whole MCUs: 32x18 of luma, 16x9 of each chroma.
+      {"progressive 4:2:0", {250, 130, 3, 2, 2, FlatJpeg::Layout::progressive},
+       (32 * 18 + 2 * 16 * 9) * 128},
+      {"a scan for each component", {256, 128, 3, 1, 1, FlatJpeg::Layout::scanPerComponent},
+       32 * 16 * 3 * 128},
+  };
+  // Far more than the few rows decoding takes besides.
+  constexpr std::int64_t rows = 64 * 1024;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes file = testing::flatJpeg(c.jpeg);
+    DecodeLimits limits;
+    limits.maxWorkingMemory = c.coefficients + rows;
+    EXPECT_TRUE(decodeWhole(decoders::decodeJpeg, file, limits));
+    limits.maxWorkingMemory = c.coefficients - 1;
+    const PictureResult refused = decodeWhole(decoders::decodeJpeg, file, limits);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, PictureError::Kind::overLimits);
+    EXPECT_EQ(refused.error().width, c.jpeg.width);
+    EXPECT_EQ(refused.error().height, c.jpeg.height);
+    EXPECT_GE(refused.error().workingMemory, c.coefficients);
+    EXPECT_LE(refused.error().workingMemory, c.coefficients + rows);
+  }
+}
+
+// The files that took hundreds of megabytes or more are refused with what
+// they would take; a baseline file of the same size keeps only rows, and
+// is still read at 1/8.
+TEST(DecodeJpeg, HugeProgressiveFilesAreRefusedAndBaselineOnesRead) {
+  using testing::FlatJpeg;
+  const DecodeLimits limits;
+  for (const FlatJpeg& jpeg : {FlatJpeg{7900, 7900, 4, 1, 1, FlatJpeg::Layout::progressive},
+                               FlatJpeg{8192, 8192, 3, 1, 1, FlatJpeg::Layout::progressive},
+                               FlatJpeg{22500, 33300, 3, 1, 1, FlatJpeg::Layout::progressive}}) {
+    SCOPED_TRACE(std::to_string(jpeg.width) + "x" + std::to_string(jpeg.height));
+    const StretchedResult refused = decodeStretched(testing::flatJpeg(jpeg), {{32, 32}}, limits);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, PictureError::Kind::overLimits);
+    EXPECT_EQ(refused.error().width, jpeg.width);
+    EXPECT_EQ(refused.error().height, jpeg.height);
+    EXPECT_GT(refused.error().workingMemory, limits.maxWorkingMemory);
+  }
+  const Bytes baseline =
+      testing::flatJpeg({22500, 33300, 3, 2, 2, FlatJpeg::Layout::baseline});
+  DecodeLimits littleMemory;
+  littleMemory.maxWorkingMemory = 8 * 1024 * 1024;
+  const StretchedResult read = decodeStretched(baseline, {{32, 32}}, littleMemory);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->full.width, 22500);
+  EXPECT_EQ(read->full.height, 33300);
+  const std::vector<Colour> drawn =
+      read->drawings.front().finish(std::vector<Colour>(32 * 32, buttonFaceColour));
+  EXPECT_EQ(drawn, std::vector<Colour>(32 * 32, rgb(128, 128, 128)));
 }
 
 // The offset of the baseline frame header's height field.

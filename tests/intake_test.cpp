@@ -15,6 +15,7 @@ const QString pictureFilter =
     QStringLiteral("图像文件|*.bmp;*.jpg;*.gif;*.tif;*.pcx;*.ico;*.cur;*.png|所有文件(*.*)|*.*");
 const QString ask16 = QStringLiteral("message: 即将打开欲转换为16x16格式的图像文件。");
 const QString ask32 = QStringLiteral("message: 即将打开欲转换为32x32格式的图像文件。");
+const QString notAPicture = QStringLiteral("无法识别的图像文件！");
 
 TEST(Intake, DroppedFileBecomesThePictureWithNoFormatSelected) {
   StartedWindow w;
@@ -32,18 +33,6 @@ TEST(Intake, SeveralDroppedFilesGiveTheFirst) {
   EXPECT_EQ(w.ui.图片框1->picture(), pictureBytes("quadrants.bmp"));
 }
 
-TEST(Intake, DroppedFileThatCannotBeReadBlanksThePreview) {
-  QTemporaryDir folder;
-  QFile(folder.filePath("empty.png")).open(QIODevice::WriteOnly);
-  for (const QString& path : {folder.path(), folder.filePath("empty.png")}) {
-    SCOPED_TRACE(path.toStdString());
-    StartedWindow w;
-    w.drop(path);
-    EXPECT_TRUE(w.ui.图片框1->picture().empty());
-    EXPECT_TRUE(w.ui.图片框1->shown().isNull());
-  }
-}
-
 TEST(Intake, ChoosingWithNoFormatOnlyWarns) {
   StartedWindow w;
   const Bytes placeholder = w.ui.图片框1->picture();
@@ -58,20 +47,14 @@ TEST(Intake, ChoosingWithNoFormatOnlyWarns) {
   EXPECT_EQ(w.window.fileDialog().defaultExtension, QString());
 }
 
-// One dialog, no message; whatever file is chosen is stored as read.
+// One dialog, no message; the picture chosen is stored as read.
 TEST(Intake, SingleSizeOpensOneDialog) {
-  QTemporaryDir folder;
-  const QString notes = folder.filePath("notes.txt");
-  QFile file(notes);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("not a picture");
-  file.close();
-
   struct Case {
     bool size16;
     std::optional<QString> answer;
   };
-  for (const Case& c : {Case{true, fixture("pattern.png")}, Case{false, notes}, Case{true, std::nullopt}}) {
+  for (const Case& c : {Case{true, fixture("pattern.png")}, Case{false, fixture("photo.jpg")},
+                        Case{true, std::nullopt}}) {
     StartedWindow w;
     const Bytes placeholder = w.ui.图片框1->picture();
     StartedWindow::click(c.size16 ? w.ui.单选框1 : w.ui.单选框2);
@@ -143,43 +126,115 @@ TEST(Intake, TheDialogOpensWithTheNameItLastHeld) {
   EXPECT_EQ(w.dialogs.fileDialogs.back().settings.defaultExtension, QString());
 }
 
-// Of a file whose first bytes are no format that is decoded, only those are
-// read and kept; the preview shows nothing, and converting gives what the
-// whole file would have given. (A second picture that does not decode is
-// not kept at all, read whole or not.)
-TEST(Intake, AFileNoDecoderReadsIsKeptAsItsFirstBytes) {
+// Files whose bytes give no picture, in a folder of their own.
+struct NotPictures {
   QTemporaryDir folder;
-  const QByteArray junk(1000, 'x'), tiff = QByteArray("II*\0", 4) + QByteArray(996, 'y');
-  const QString junkPath = folder.filePath("junk.png"), tiffPath = folder.filePath("scan.tif");
-  for (const auto& [path, bytes] : {std::pair{junkPath, junk}, std::pair{tiffPath, tiff}}) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-  const auto whole = [](const QByteArray& bytes) { return Bytes(bytes.begin(), bytes.end()); };
-  for (const QString& format : {QStringLiteral("16"), QStringLiteral("16,32")}) {
-    SCOPED_TRACE(format.toStdString());
-    StartedWindow w;
-    w.convert(format, junkPath, tiffPath);
-    EXPECT_EQ(w.ui.图片框1->picture(), firstBytes(whole(junk), 16));
-    EXPECT_TRUE(w.ui.图片框1->shown().isNull());
-    EXPECT_EQ(w.dialogs.messages.size(), format == QStringLiteral("16") ? 0u : 2u);
+  QString text = write("notes.txt", "not a picture");
+  QString tiff = write("scan.tif", QByteArray("II*\0\x08\0\0\0", 8));
+  QString cutShort = write("cut.jpg", firstHalf(pictureBytes("photo.jpg")));
+  QString empty = write("empty.png", QByteArray());
+  QString missing = folder.filePath("missing.png");
+  QString aFolder = folder.path();
 
-    // The same files held whole, as they were read before.
-    StartedWindow before;
-    if (format == QStringLiteral("16")) {
-      StartedWindow::click(before.ui.单选框1);
-    } else {
-      StartedWindow::pressSpace(before.ui.单选框3);
-      before.ui.位图画板2->setBackgroundPicture(whole(tiff));
+  std::vector<QString> all() const { return {text, tiff, cutShort, empty, missing, aFolder}; }
+
+ private:
+  QString write(const char* name, const QByteArray& bytes) {
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+  static QByteArray firstHalf(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size() / 2));
+  }
+};
+
+// A window that has converted in the two-size format and so holds a
+// second picture: all that a refused file must leave as it was.
+struct ConvertedWindow : StartedWindow {
+  ConvertedWindow() {
+    convert(QStringLiteral("16,32"), fixture("quadrants.bmp"), fixture("pattern.png"));
+    dialogs.log.clear();
+    dialogs.messages.clear();
+  }
+};
+
+// What the preview shows, besides what the snapshot holds.
+struct Unchanged {
+  RoadSnapshot road;
+  QImage shown;
+  explicit Unchanged(const StartedWindow& w) : road(w), shown(w.ui.图片框1->shown()) {}
+  ::testing::AssertionResult in(const StartedWindow& w) const {
+    if (!(RoadSnapshot(w) == road)) return ::testing::AssertionFailure() << "the road changed";
+    if (w.ui.图片框1->shown() != shown) return ::testing::AssertionFailure() << "the preview changed";
+    return ::testing::AssertionSuccess();
+  }
+};
+
+// Dropped, or chosen in the single-size formats' one dialog.
+TEST(Intake, FileThatIsNotAPictureIsRefusedWithAWord) {
+  const NotPictures files;
+  enum class Way { dropped, chosenFor16, chosenFor32 };
+  for (const QString& path : files.all())
+    for (const Way way : {Way::dropped, Way::chosenFor16, Way::chosenFor32}) {
+      SCOPED_TRACE(::testing::Message() << path.toStdString() << ", way " << static_cast<int>(way));
+      ConvertedWindow w;
+      if (way == Way::chosenFor16) StartedWindow::click(w.ui.单选框1);
+      if (way == Way::chosenFor32) StartedWindow::click(w.ui.单选框2);
+      const Unchanged before(w);
+      if (way == Way::dropped) {
+        w.drop(path);
+      } else {
+        w.dialogs.fileAnswers = {path};
+        StartedWindow::pressSpace(w.ui.选择图片);
+      }
+      ASSERT_EQ(w.dialogs.messages.size(), 1u);
+      EXPECT_TRUE(isWarning(w.dialogs.messages[0], notAPicture));
+      EXPECT_TRUE(before.in(w));
     }
-    before.ui.图片框1->setPicture(whole(junk));
-    StartedWindow::click(before.ui.转换);
-    RoadSnapshot kept(w), read(before);
-    EXPECT_TRUE(before.ui.图片框1->shown().isNull());
-    kept.picture = read.picture;
-    EXPECT_TRUE(kept == read);
-    EXPECT_EQ(before.dialogs.messages.size(), 0u);
+}
+
+// Each of the two files in turn; a second one that reads as nothing is
+// stored, as it always was, and empties the second picture.
+TEST(Intake, TwoSizesRefuseEachFileThatIsNotAPicture) {
+  const NotPictures files;
+  const QString good16 = fixture("photo.jpg"), good32 = fixture("quadrants.bmp");
+  const QString &text = files.text, &empty = files.empty;
+  struct Case {
+    QString first, second;
+    bool firstRefused, secondRefused;
+  };
+  const Case cases[] = {{text, good32, true, false},
+                        {good16, text, false, true},
+                        {text, text, true, true},
+                        {good16, empty, false, false},
+                        {empty, good32, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.first + " then " + c.second).toStdString());
+    ConvertedWindow w;
+    const Unchanged before(w);
+    w.dialogs.fileAnswers = {c.first, c.second};
+    StartedWindow::pressSpace(w.ui.选择图片);
+
+    std::vector<QString> expected = {ask16, QStringLiteral("dialog: ") + fixture("pattern.png")};
+    if (c.firstRefused) expected.push_back(QStringLiteral("message: ") + notAPicture);
+    expected.insert(expected.end(), {ask32, QStringLiteral("dialog: ") + c.first});
+    if (c.secondRefused) expected.push_back(QStringLiteral("message: ") + notAPicture);
+    EXPECT_EQ(w.dialogs.log, expected);
+    for (const ShownMessage& m : w.dialogs.messages) {
+      if (m.text != notAPicture) continue;
+      EXPECT_TRUE(isWarning(m, notAPicture));
+    }
+
+    RoadSnapshot expectedRoad = before.road;
+    if (!c.firstRefused) expectedRoad.picture = readFile(c.first.toStdString()).valueOr({});
+    if (!c.secondRefused) expectedRoad.secondPicture = readFile(c.second.toStdString()).valueOr({});
+    EXPECT_TRUE(RoadSnapshot(w) == expectedRoad);
+    if (c.firstRefused) {
+      EXPECT_EQ(w.ui.图片框1->shown(), before.shown);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -370,6 +371,53 @@ TEST(StretchedDecode, TheTwoSizesOfOnePictureComeFromOneDecodeAsFromTwo) {
   Surface drawn16 = paintedCanvas(16, 16);
   drawn16.drawPicture(*decodePicture(png), 0, 0, 16, 16);
   EXPECT_EQ(once16.pixels(), drawn16.pixels());
+}
+
+// Drawings that want other scales, both ways and across each other, and
+// under limits that leave the codec only 1/8.
+TEST(StretchedDecode, EachDrawingOfAJpegIsTheOneItWouldBeAlone) {
+  const Bytes jpeg = stretchFixture("photo_480x320.jpg");
+  const std::vector<PictureSize> sizes = {{16, 16}, {32, 32}, {120, 10}, {8, 200}, {60, 40}};
+  for (const DecodeLimits& limits : {DecodeLimits{}, DecodeLimits{480, 5000}}) {
+    SCOPED_TRACE(limits.maxPixels);
+    const StretchedResult together = decodeStretched(jpeg, sizes, limits);
+    ASSERT_TRUE(together);
+    ASSERT_EQ(together->drawings.size(), sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const StretchedResult alone = decodeStretched(jpeg, {sizes[i]}, limits);
+      ASSERT_TRUE(alone);
+      EXPECT_TRUE(sameSums(together->drawings[i], alone->drawings.front()))
+          << sizes[i].width << "x" << sizes[i].height;
+    }
+  }
+}
+
+// Every JPEG among the fixtures. In the two-size format one picture is
+// decoded for both sizes, though for a JPEG the two may want other scales
+// in the codec: each size must still be the image its own format gives.
+std::vector<std::string> fixtureJpegs() {
+  std::vector<std::string> jpegs;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(MORVANE_TEST_DATA))
+    if (entry.path().extension() == ".jpg") jpegs.push_back(entry.path().string());
+  std::sort(jpegs.begin(), jpegs.end());
+  return jpegs;
+}
+
+TEST(StretchedDecode, EachSizeOfAJpegIsTheImageItsOwnFormatGives) {
+  const std::vector<std::string> jpegs = fixtureJpegs();
+  ASSERT_GE(jpegs.size(), 10u);
+  for (const std::string& name : jpegs) {
+    SCOPED_TRACE(name);
+    const Bytes jpeg = readFile(name).valueOr({});
+    ProgramState both, single;
+    Surface both16 = paintedCanvas(16, 16), both32 = paintedCanvas(32, 32);
+    Surface single16 = paintedCanvas(16, 16), single32 = paintedCanvas(32, 32);
+    icon::convertBoth(both, jpeg, jpeg, both16, both32);
+    icon::convert16(single, jpeg, single16);
+    icon::convert32(single, jpeg, single32);
+    EXPECT_EQ(both.icon16, single.icon16);
+    EXPECT_EQ(both.icon32, single.icon32);
+  }
 }
 
 }  // namespace

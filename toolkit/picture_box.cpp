@@ -16,19 +16,45 @@ void PictureBox::setPicture(const Bytes& bytes) {
   update();
 }
 
+namespace {
+
+// The bytes decoded straight to `size`; transparent pixels show the box's
+// own ground, the button face. Null when they do not decode.
+QImage decodedAt(const Bytes& bytes, QSize size) {
+  const StretchedResult decoded = decodeStretched(bytes, {{size.width(), size.height()}});
+  if (!decoded) return QImage();
+  const std::vector<Colour> ground(
+      static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()),
+      buttonFaceColour);
+  return toImage(decoded->drawings.front().finish(ground), size.width(), size.height());
+}
+
+}  // namespace
+
+bool PictureBox::setPictureIfItDecodes(const Bytes& bytes) {
+  const QSize size = contentsRect().size();
+  QImage image;
+  if (size.isEmpty()) {
+    // Nothing to show it at yet: decoded only to tell.
+    if (!decodeStretched(bytes, std::vector<PictureSize>{})) return false;
+  } else {
+    image = decodedAt(bytes, size);
+    if (image.isNull()) return false;
+  }
+  bytes_ = bytes;
+  shown_ = image;
+  shownSize_ = size.isEmpty() ? QSize() : size;
+  update();
+  return true;
+}
+
 const QImage& PictureBox::shown() const {
   const QSize size = contentsRect().size();
   if (size == shownSize_) return shown_;
   shownSize_ = size;
   shown_ = QImage();
   if (bytes_.empty() || size.width() <= 0 || size.height() <= 0) return shown_;
-  if (const auto decoded = decodeStretched(bytes_, {{size.width(), size.height()}})) {
-    // Transparent pixels show the box's own ground, the button face.
-    const std::vector<Colour> ground(
-        static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()),
-        buttonFaceColour);
-    shown_ = toImage(decoded->drawings.front().finish(ground), size.width(), size.height());
-  }
+  shown_ = decodedAt(bytes_, size);
   return shown_;
 }
 

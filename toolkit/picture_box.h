@@ -18,6 +18,9 @@ class PictureBox : public QFrame {
   explicit PictureBox(QWidget* parent = nullptr);
 
   void setPicture(const Bytes& bytes);
+  // Holds and shows the bytes if they decode (true); otherwise leaves the
+  // box as it was (false). The decode is the one showing them takes.
+  bool setPictureIfItDecodes(const Bytes& bytes);
   const Bytes& picture() const { return bytes_; }
   // What is on screen: the client area's image (null when blank).
   const QImage& shown() const;

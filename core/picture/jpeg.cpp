@@ -26,6 +26,7 @@ struct ErrorManager {
   std::jmp_buf jump;
   PictureError::Kind kind = PictureError::Kind::damaged;
   PictureSize size;  // upright, once the header is read
+  std::int64_t workingMemory = 0;  // refused for the memory decoding takes
 };
 
 ErrorManager& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -52,7 +53,18 @@ PictureError::Kind kindOf(int code) {
   }
 }
 
-[[noreturn]] void failDecoding(j_common_ptr cinfo) { stop(cinfo, kindOf(cinfo->err->msg_code)); }
+// A picture too large for libjpeg itself is refused while its header is
+// read: its size is known by then, as stored.
+[[noreturn]] void failDecoding(j_common_ptr cinfo) {
+  const PictureError::Kind kind = kindOf(cinfo->err->msg_code);
+  ErrorManager& errors = errorsOf(cinfo);
+  if (kind == PictureError::Kind::overLimits && cinfo->is_decompressor && errors.size.width == 0) {
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+    errors.size = {static_cast<int>(std::min<JDIMENSION>(decompress->image_width, INT_MAX)),
+                   static_cast<int>(std::min<JDIMENSION>(decompress->image_height, INT_MAX))};
+  }
+  stop(cinfo, kind);
+}
 
 // Damaged data is only warned about and decodes as well as it can. But
 // where the pixel data stops short, at the end of the file or at a marker
@@ -116,10 +128,6 @@ void useInput(jpeg_decompress_struct* cinfo, Input* input) {
   cinfo->src = &input->pub;
 }
 
-// libjpeg's working memory (a progressive file keeps every coefficient of the
-// full-size picture, 2 bytes per sample) as bytes per pixel the limits allow.
-constexpr long workingBytesPerPixel = 8;
-
 // The largest of full size, 1/2, 1/4 and 1/8 that fits the limits.
 bool chooseScale(jpeg_decompress_struct* cinfo, const DecodeLimits& limits) {
   for (unsigned denominator : {1u, 2u, 4u, 8u}) {
@@ -180,8 +188,10 @@ struct Header {
 };
 
 Header readHeader(jpeg_decompress_struct* cinfo, Input* input, const DecodeLimits& limits) {
+  // Counted before decoding (workingMemory); this is libjpeg's own check
+  // of the same, on what it keeps for a whole image.
   cinfo->mem->max_memory_to_use =
-      static_cast<long>(std::min<std::int64_t>(limits.maxPixels * workingBytesPerPixel, LONG_MAX));
+      static_cast<long>(std::clamp<std::int64_t>(limits.maxWorkingMemory, 0, LONG_MAX));
   useInput(cinfo, input);
   jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(cinfo, TRUE);
@@ -204,6 +214,34 @@ bool scaleForSink(jpeg_decompress_struct* cinfo, const Header& header, RowSink& 
   PictureSize wanted = sink.wantedSize(header.upright);
   if (transposes(header.orientation)) wanted = {wanted.height, wanted.width};
   return chooseScale(cinfo, wanted, limits);
+}
+
+std::int64_t roundedUp(std::int64_t n, std::int64_t multiple) {
+  return (n + multiple - 1) / multiple * multiple;
+}
+
+// What decoding at the scale chosen will hold at once, in bytes, counted
+// from the header before any of it is set aside. A progressive or
+// multi-scan file keeps every coefficient of the full-size picture until
+// its last scan has come: 64 of 2 bytes for every block of every
+// component, the blocks rounded up to whole MCUs, as libjpeg asks for them.
+// Besides that, a few row groups of samples per component (at most three
+// of the largest sampling, counted at full scale), the two rows read
+// through, and for a turned photo the whole picture at the scale chosen.
+std::int64_t workingMemory(jpeg_decompress_struct* cinfo, bool turned) {
+  const bool everyCoefficient = jpeg_has_multiple_scans(cinfo);
+  std::int64_t bytes = 0;
+  for (int c = 0; c < cinfo->num_components; ++c) {
+    const jpeg_component_info& component = cinfo->comp_info[c];
+    const std::int64_t across = roundedUp(component.width_in_blocks, component.h_samp_factor);
+    const std::int64_t down = roundedUp(component.height_in_blocks, component.v_samp_factor);
+    if (everyCoefficient) bytes += across * down * DCTSIZE2 * std::int64_t{sizeof(JCOEF)};
+    bytes += across * DCTSIZE * 3 * cinfo->max_v_samp_factor * DCTSIZE;
+  }
+  const std::int64_t width = cinfo->output_width, height = cinfo->output_height;
+  bytes += width * (cinfo->output_components + std::int64_t{sizeof(std::uint32_t)});
+  if (turned) bytes += width * height * std::int64_t{sizeof(std::uint32_t)};
+  return bytes;
 }
 
 // A row of samples as pixels at[0], at[step], ... of `pixels`.
@@ -282,6 +320,13 @@ bool readJpeg(jpeg_decompress_struct* cinfo, Input* input, ErrorManager& errors,
   errors.size = header.upright;
   bool decoded = scaleForSink(cinfo, header, sink, limits);
   if (decoded) {
+    const std::int64_t needed = workingMemory(cinfo, header.orientation > 1);
+    if (needed > limits.maxWorkingMemory) {
+      errors.workingMemory = needed;
+      decoded = false;
+    }
+  }
+  if (decoded) {
     jpeg_start_decompress(cinfo);
     *eighths = static_cast<int>(8 * cinfo->scale_num / cinfo->scale_denom);
     decoded = header.orientation <= 1 ? readUpright(cinfo, header.cmyk, *eighths, sink)
@@ -299,6 +344,9 @@ bool readJpeg(jpeg_decompress_struct* cinfo, Input* input, ErrorManager& errors,
 PictureError errorOf(const ErrorManager& errors, const DecodeLimits& limits) {
   switch (errors.kind) {
     case PictureError::Kind::overLimits:
+      if (errors.workingMemory > 0)
+        return PictureError::overMemory(errors.size.width, errors.size.height,
+                                        errors.workingMemory, limits);
       return PictureError::overLimits(errors.size.width, errors.size.height, limits);
     case PictureError::Kind::truncated: return PictureError::truncated();
     case PictureError::Kind::unsupported: return PictureError::unsupported();

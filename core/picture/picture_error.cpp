@@ -29,6 +29,13 @@ PictureError PictureError::overLimits(std::int64_t width, std::int64_t height,
   return error;
 }
 
+PictureError PictureError::overMemory(std::int64_t width, std::int64_t height,
+                                      std::int64_t workingMemory, const DecodeLimits& limits) {
+  PictureError error = overLimits(width, height, limits);
+  error.workingMemory = workingMemory;
+  return error;
+}
+
 PictureError PictureError::unreadable(FileError file) {
   PictureError error;
   error.kind = Kind::unreadable;

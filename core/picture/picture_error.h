@@ -23,10 +23,13 @@ struct PictureError {
   // The format the first bytes are the signature of ("TIFF", "PNG"); empty
   // where they are none.
   std::string_view format;
-  // overLimits: the picture's size, and the limits it is over.
+  // overLimits: the picture's size, and the limits it is over; and where
+  // its size is within them but decoding it is not, the memory that would
+  // take (0 otherwise).
   std::int64_t width = 0;
   std::int64_t height = 0;
   DecodeLimits limits;
+  std::int64_t workingMemory = 0;
   // unreadable: why.
   FileError file;
 
@@ -35,6 +38,8 @@ struct PictureError {
   static PictureError truncated();
   static PictureError overLimits(std::int64_t width, std::int64_t height,
                                  const DecodeLimits& limits);
+  static PictureError overMemory(std::int64_t width, std::int64_t height,
+                                 std::int64_t workingMemory, const DecodeLimits& limits);
   static PictureError unreadable(FileError file);
 };
 

@@ -29,7 +29,8 @@ class RowSink {
 
   // The picture's upright full size, once its header is read; returns the
   // least size the rows are wanted at. A decoder that can scale as it
-  // decodes (JPEG) may then deliver any size from that up to the full one;
+  // decodes (JPEG) then delivers the least of its scales that is at least
+  // that size both ways (less only where the limits allow no such scale);
   // the others always deliver the full size.
   virtual PictureSize wantedSize(PictureSize full) { return full; }
   // How the rows come, before the first of them; false refuses them, and

@@ -21,10 +21,12 @@
 
 namespace {
 
-// The program's limits but for the pixel count: 4 Mi pixels keeps the
-// largest picture far under -malloc_limit_mb and one input well under the
+// The program's limits but for the pixel count and the working memory:
+// 4 Mi pixels and 16 MiB keep the largest picture and a progressive JPEG's
+// coefficients far under -malloc_limit_mb and one input well under the
 // timeout. The checks against the limits are the same code either way.
-const morvane::DecodeLimits fuzzLimits{morvane::DecodeLimits{}.maxSide, 4 * 1024 * 1024};
+const morvane::DecodeLimits fuzzLimits{morvane::DecodeLimits{}.maxSide, 4 * 1024 * 1024,
+                                       16 * 1024 * 1024};
 
 volatile std::uint32_t pixelSum;
 
