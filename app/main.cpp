@@ -1,5 +1,7 @@
 // Start-up: the toolkit, the program state, the main window, the event loop.
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "icon/program_state.h"
@@ -16,6 +18,11 @@ int main(int argc, char** argv) {
   morvane::QtUserDialogs dialogs;
   morvane::MainWindow window(state, dialogs);
   window.show();
+  // "Open with" and `morvane FILE`: once the window is up, so that a
+  // refusal's message box stands over it.
+  QStringList files;
+  for (const QString& argument : app.arguments().mid(1)) files << QFileInfo(argument).absoluteFilePath();
+  QTimer::singleShot(0, &window, [&window, files] { window.openFiles(files); });
 
   // Closing the main window, the last one (the others are modal), ends the
   // loop; the run then ends with 0 whatever the loop returned.

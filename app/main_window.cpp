@@ -85,6 +85,10 @@ void MainWindow::setUpControls() {
   }
 }
 
+void MainWindow::openFiles(const QStringList& paths) {
+  if (!paths.isEmpty()) filesDropped(context, paths.first());
+}
+
 void MainWindow::created() {
   state.outputIcon = Bytes();
   拖放对象1.registerOn(nativeHandle(ui.图片框1));

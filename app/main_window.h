@@ -20,6 +20,10 @@ class MainWindow : public QWidget {
  public:
   MainWindow(ProgramState& state, UserDialogs& dialogs, QWidget* parent = nullptr);
 
+  // The files the program was started with: the first is brought in as if
+  // it had been dropped on the preview box; none changes nothing.
+  void openFiles(const QStringList& paths);
+
   // The open and save dialogs' settings, as the handlers left them.
   const FileDialog& fileDialog() const { return 通用对话框1; }
 

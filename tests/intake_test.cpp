@@ -251,5 +251,33 @@ TEST(Intake, NewPictureKeepsTheLastConversion) {
   EXPECT_TRUE(after == converted);
 }
 
+// Started with files ("Open with", `morvane FILE`): the first is brought in
+// as if dropped; without any, nothing changes.
+TEST(Intake, FilesGivenAtStartAreTakenAsADrop) {
+  struct Case {
+    QStringList paths;
+    Bytes picture;  // what the preview box then holds
+    bool refused;
+  };
+  const Bytes placeholder = StartedWindow().ui.图片框1->picture();
+  const Case cases[] = {
+      {{}, placeholder, false},
+      {{fixture("pattern.png")}, pictureBytes("pattern.png"), false},
+      {{fixture("quadrants.bmp"), fixture("pattern.png")}, pictureBytes("quadrants.bmp"), false},
+      {{QString::fromStdString(std::string(MORVANE_TEST_DATA) + "/make_fixtures.sh")}, placeholder, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paths.join(QStringLiteral(" ")).toStdString());
+    StartedWindow w;
+    w.window.openFiles(c.paths);
+    EXPECT_EQ(w.ui.图片框1->picture(), c.picture);
+    EXPECT_TRUE(w.ui.位图画板2->backgroundPicture().empty());
+    ASSERT_EQ(w.dialogs.messages.size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_TRUE(isWarning(w.dialogs.messages[0], notAPicture));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morvane::testing
