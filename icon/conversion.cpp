@@ -1,5 +1,7 @@
 #include "icon/conversion.h"
 
+#include <future>
+
 #include "icon/icon_file.h"
 #include "icon/icon_layout.h"
 #include "core/picture/picture.h"
@@ -39,8 +41,13 @@ void convertBoth(ProgramState& state, const Bytes& firstPicture, const Bytes& se
     const auto both = decodeStretched(firstPicture, {{16, 16}, {32, 32}});
     convertBoth(state, drawingOf(both, 0), drawingOf(both, 1), canvas16, canvas32);
   } else {
-    convertBoth(state, drawingOf(decodedAt(firstPicture, 16)),
-                drawingOf(decodedAt(secondPicture, 32)), canvas16, canvas32);
+    // Two pictures: each decoded on a core of its own. The decoders share
+    // nothing but the bytes, which stay untouched until both are done.
+    auto second =
+        std::async(std::launch::async, [&secondPicture] { return decodedAt(secondPicture, 32); });
+    const StretchedResult first = decodedAt(firstPicture, 16);
+    const StretchedResult secondDecoded = second.get();
+    convertBoth(state, drawingOf(first), drawingOf(secondDecoded), canvas16, canvas32);
   }
 }
 

@@ -4,6 +4,7 @@
 // one that converting right after start-up and saving gives.
 
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -164,14 +165,10 @@ std::string describe(const PictureError& error) {
   return "cannot be decoded";
 }
 
-// The picture decoded at each of `sizes`, or nothing after telling on
-// standard error why it cannot be used. Undecodable bytes are refused here,
-// where the window would quietly keep the canvas's earlier content: a
-// script wants to know. Decoded once, straight to the icon sizes, as it
-// is read.
-std::optional<StretchedPicture> readPicture(const std::string& name,
-                                            const std::vector<PictureSize>& sizes) {
-  StretchedResult decoded = decodeStretchedFile(name, sizes);
+// The picture decoded, or nothing after telling on standard error why it
+// cannot be used. Undecodable bytes are refused here, where the window
+// would quietly keep the canvas's earlier content: a script wants to know.
+std::optional<StretchedPicture> usable(const std::string& name, StretchedResult decoded) {
   if (!decoded) {
     std::cerr << "morvane-convert: " << name << ": " << describe(decoded.error()) << "\n";
     return std::nullopt;
@@ -202,11 +199,20 @@ int run(const std::vector<std::string>& args) {
   if (request.format != Format::size32) firstSizes.push_back({16, 16});
   if (request.format == Format::size32 || (request.format == Format::both && !request.second))
     firstSizes.push_back({32, 32});
-  const std::optional<StretchedPicture> first = readPicture(request.picture, firstSizes);
+  // Each picture is decoded once, straight to its icon sizes, as it is read;
+  // the second on a core of its own while the first is. The first's error
+  // is the one told, as when they were decoded one after the other.
+  std::future<StretchedResult> secondDecode;
+  if (request.second)
+    secondDecode = std::async(std::launch::async, [&request] {
+      return decodeStretchedFile(*request.second, {{32, 32}});
+    });
+  const std::optional<StretchedPicture> first =
+      usable(request.picture, decodeStretchedFile(request.picture, firstSizes));
   if (!first) return badPicture;
   std::optional<StretchedPicture> second;
   if (request.second) {
-    second = readPicture(*request.second, {{32, 32}});
+    second = usable(*request.second, secondDecode.get());
     if (!second) return badPicture;
   }
 
