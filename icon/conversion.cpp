@@ -68,6 +68,11 @@ void convertBoth(ProgramState& state, const AreaReducer* picture16, const AreaRe
   state.outputIcon = twoImageFile(iconFile16(state.icon16), iconFile32(state.icon32));
 }
 
+void convertBoth(ProgramState& state, const AreaReducer* picture16, const Bytes& secondPicture,
+                 Surface& canvas16, Surface& canvas32) {
+  convertBoth(state, picture16, drawingOf(decodedAt(secondPicture, 32)), canvas16, canvas32);
+}
+
 Surface freshIconCanvas(int n) { return Surface(n, n); }
 
 }  // namespace morvane::icon

@@ -29,6 +29,9 @@ void convert16(ProgramState& state, const AreaReducer* picture16, Surface& canva
 void convert32(ProgramState& state, const AreaReducer* picture32, Surface& canvas32);
 void convertBoth(ProgramState& state, const AreaReducer* picture16, const AreaReducer* picture32,
                  Surface& canvas16, Surface& canvas32);
+// The first picture already decoded at 16 x 16, the second decoded here.
+void convertBoth(ProgramState& state, const AreaReducer* picture16, const Bytes& secondPicture,
+                 Surface& canvas16, Surface& canvas32);
 
 // A surface as a freshly started main window's icon canvas is.
 Surface freshIconCanvas(int n);

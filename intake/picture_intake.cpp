@@ -23,9 +23,11 @@ void refuse(UserDialogs& dialogs) {
 }
 
 // The preview box decodes the bytes to show them, and so tells whether
-// they are a picture.
+// they are a picture; the same decode reduces them to the icon sizes, which
+// 转换 then draws without decoding again.
 void takeFirstPicture(MainWindowContext& window, const QString& name) {
-  if (!window.图片框1.setPictureIfItDecodes(readPicture(name))) refuse(window.dialogs);
+  if (!window.图片框1.setPictureIfItDecodes(readPicture(name), {{16, 16}, {32, 32}}))
+    refuse(window.dialogs);
 }
 
 // The second picture is never shown: it is decoded here only to tell. One

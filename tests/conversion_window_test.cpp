@@ -1,5 +1,8 @@
 // "转　　换" in a started main window, driven as a user drives it.
 #include <QEvent>
+#include <QRadioButton>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "icon/conversion.h"
@@ -139,6 +142,51 @@ TEST(Conversion, TwoSizesWithADroppedPictureKeepTheCanvasContent) {
   StartedWindow::click(w.ui.转换);
   EXPECT_EQ(w.state.outputIcon.size(), 894u);
   EXPECT_EQ(w.state.icon32, earlier32);
+}
+
+// A dropped picture is decoded once for the preview box and the icon sizes;
+// 转换 draws from those what decoding its bytes again would give. The same
+// bytes put in the box without that decode are converted from scratch, in
+// every format, the two-size one with the same bytes as second picture,
+// with another, and with none. The JPEGs are decoded at other scales for
+// the box than for the icons.
+TEST(Conversion, ADroppedPictureConvertsAsItsBytesDecodedAgain) {
+  const std::string data = MORVANE_TEST_DATA;
+  const std::vector<std::string> pictures = {
+      data + "/pictures/photo.jpg",  data + "/jpeg/progressive.jpg", data + "/jpeg/orientation6.jpg",
+      data + "/png/rgba16.png",      data + "/png/interlaced.png",   data + "/gif/offset_transparent.gif",
+      data + "/pictures/quadrants.bmp", data + "/ico/three_sizes.ico"};
+  enum Second { same, other, none };
+  for (const std::string& picture : pictures) {
+    const QString name = QString::fromStdString(picture);
+    const Bytes bytes = readFile(picture).valueOr({});
+    ASSERT_FALSE(bytes.empty()) << picture;
+    for (const int format : {1, 2, 3})
+      for (const Second second : {same, other, none}) {
+        if (format != 3 && second != none) continue;
+        SCOPED_TRACE(picture + " format " + std::to_string(format) + " second " +
+                     std::to_string(second));
+        StartedWindow dropped, put;
+        dropped.drop(name);
+        ASSERT_NE(dropped.ui.图片框1->reducedTo({16, 16}), nullptr);
+        ASSERT_NE(dropped.ui.图片框1->reducedTo({32, 32}), nullptr);
+        put.ui.图片框1->setPicture(bytes);
+        ASSERT_EQ(put.ui.图片框1->reducedTo({16, 16}), nullptr);
+        for (StartedWindow* w : {&dropped, &put}) {
+          QRadioButton* button = format == 1 ? w->ui.单选框1 : format == 2 ? w->ui.单选框2 : w->ui.单选框3;
+          button->setChecked(true);
+          if (second == same) w->ui.位图画板2->setBackgroundPicture(bytes);
+          if (second == other) w->ui.位图画板2->setBackgroundPicture(pictureBytes("pattern.png"));
+          StartedWindow::click(w->ui.转换);
+        }
+        EXPECT_FALSE(dropped.state.outputIcon.empty());
+        EXPECT_EQ(dropped.state.outputIcon, put.state.outputIcon);
+        EXPECT_EQ(dropped.state.icon16, put.state.icon16);
+        EXPECT_EQ(dropped.state.icon32, put.state.icon32);
+        EXPECT_EQ(dropped.ui.图标画板1->readBack(), put.ui.图标画板1->readBack());
+        EXPECT_EQ(dropped.ui.图标画板2->readBack(), put.ui.图标画板2->readBack());
+      }
+  }
 }
 
 // The previews are hidden, then shown one by one with their labels.

@@ -6,8 +6,11 @@
 #include <QFrame>
 #include <QImage>
 #include <QSize>
+#include <vector>
 
+#include "core/area_average.h"
 #include "core/bytes.h"
+#include "core/picture/row_sink.h"
 
 namespace morvane {
 
@@ -20,8 +23,12 @@ class PictureBox : public QFrame {
   void setPicture(const Bytes& bytes);
   // Holds and shows the bytes if they decode (true); otherwise leaves the
   // box as it was (false). The decode is the one showing them takes.
-  bool setPictureIfItDecodes(const Bytes& bytes);
+  // The same decode also reduces them to each of `alsoAt`, kept with them.
+  bool setPictureIfItDecodes(const Bytes& bytes, const std::vector<PictureSize>& alsoAt = {});
   const Bytes& picture() const { return bytes_; }
+  // The held bytes reduced to `size` by the decode that took them in, the
+  // same as a decode to that size alone gives; null when none was made.
+  const AreaReducer* reducedTo(PictureSize size) const;
   // What is on screen: the client area's image (null when blank).
   const QImage& shown() const;
 
@@ -35,6 +42,8 @@ class PictureBox : public QFrame {
   // the size is checked on use, and a new size decodes again.
   mutable QImage shown_;
   mutable QSize shownSize_;  // what shown_ was made for (invalid: not yet)
+  std::vector<PictureSize> reducedSizes_;
+  std::vector<AreaReducer> reductions_;  // of bytes_, one for each of reducedSizes_
 };
 
 }  // namespace morvane
