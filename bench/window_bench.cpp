@@ -1,7 +1,8 @@
 // The windows in-process, under the offscreen platform: a huge photo
 // dropped until the preview box shows it, "转　　换" in the two-size format
-// until both previews are drawn, the editor's grid and a stroke across it,
-// and the main window's first paint against a bare window of its size.
+// until both previews are drawn, after a huge PNG was dropped and from two
+// huge PNGs, the editor's grid and a stroke across it, and the main
+// window's first paint against a bare window of its size.
 
 #include <QApplication>
 #include <QDropEvent>
@@ -63,19 +64,44 @@ void dropPhoto(benchmark::State& state) {
   if (w.ui.图片框1->picture().empty()) state.SkipWithError("the photo did not arrive");
 }
 
-void convertPhotoBoth(benchmark::State& state) {
-  Window w;
-  auto& ui = w.ui;
-  ui.单选框3->setChecked(true);
-  ui.图片框1->setPicture(pictureBytes("photo.jpg"));
-  ui.位图画板2->setBackgroundPicture(pictureBytes("photo.jpg"));
+// "转　　换" until both previews are drawn, each round.
+void convertUntilDrawn(benchmark::State& state, Window& w) {
   for (auto _ : state) {
-    ui.转换->click();
-    ui.图标画板1->repaint();
-    ui.图标画板2->repaint();
+    w.ui.转换->click();
+    w.ui.图标画板1->repaint();
+    w.ui.图标画板2->repaint();
   }
   if (w.state.icon32.empty()) state.SkipWithError("nothing converted");
 }
+
+// The two-size format from two pictures put in as they are, each decoded
+// at its icon size (the same bytes twice together).
+void convertBothFrom(benchmark::State& state, const char* first, const char* second) {
+  Window w;
+  auto& ui = w.ui;
+  ui.单选框3->setChecked(true);
+  ui.图片框1->setPicture(pictureBytes(first));
+  ui.位图画板2->setBackgroundPicture(pictureBytes(second));
+  convertUntilDrawn(state, w);
+}
+
+void convertPhotoBoth(benchmark::State& state) { convertBothFrom(state, "photo.jpg", "photo.jpg"); }
+
+// "转　　换" after a 24 MP PNG was dropped, which decoded it for the box and
+// the icon sizes at once: the 32x32 format (range 32), and the two-size
+// format with the same picture as second (range 0).
+void convertAfterDrop(benchmark::State& state) {
+  Window w;
+  auto& ui = w.ui;
+  const bool both = state.range(0) == 0;
+  (both ? ui.单选框3 : ui.单选框2)->setChecked(true);
+  dropFile(ui.图片框1, QString::fromStdString(picturePath("photo_rgb.png")));
+  if (both) ui.位图画板2->setBackgroundPicture(ui.图片框1->picture());
+  convertUntilDrawn(state, w);
+}
+
+// Two 24 MP PNGs, decoded side by side.
+void convertTwoPngs(benchmark::State& state) { convertBothFrom(state, "photo_rgb.png", "second.png"); }
 
 // Opens the editor from 编辑 over a two-size conversion of the 120x120
 // photo and runs `work` on it while it is open.
@@ -143,6 +169,12 @@ void firstPaintMinimal(benchmark::State& state) {
 [[maybe_unused]] const bool registered = [] {
   benchmark::RegisterBenchmark("window/dropPhoto6000x4000", dropPhoto)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("window/convertBothPhoto6000x4000", convertPhotoBoth)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("window/convertAfterDroppingPng6000x4000", convertAfterDrop)
+      ->Arg(32)
+      ->Arg(0)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("window/convertTwoPngs6000x4000", convertTwoPngs)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("editor/drawGrid", gridOf)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("editor/strokeAcrossGrid", strokeAcrossGrid)
