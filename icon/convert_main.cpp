@@ -3,6 +3,9 @@
 // conversion routines run on them, so the file written is byte for byte the
 // one that converting right after start-up and saving gives.
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -26,6 +29,8 @@ enum ExitStatus { written = 0, badPicture = 1, usageError = 2, notWritten = 3 };
 
 constexpr std::string_view formatsRead = "BMP, JPEG, PNG, GIF, ICO, CUR or PCX";
 
+constexpr std::string_view version = "morvane-convert 1.0.0";
+
 constexpr std::string_view usage =
     "usage: morvane-convert --format=16|32|16,32 [--second=PICTURE2] PICTURE OUTPUT.ico\n";
 
@@ -37,8 +42,10 @@ constexpr std::string_view options =
     "  --format=16,32    a 16x16 and a 32x32 image in one file\n"
     "  --second=PICTURE2 with --format=16,32: the picture for the 32x32 image\n"
     "                    (without it both images come from PICTURE)\n"
-    "  --help            print this help\n"
-    "\n";
+    "  -h, --help        print this help\n"
+    "  --version         print the version\n"
+    "\n"
+    "An option's value may follow it after \"=\" or a space.\n";
 
 constexpr std::string_view exitStatuses =
     "Exit status: 0 written, 1 a picture cannot be read or decoded, 2 usage error,\n"
@@ -53,47 +60,92 @@ struct Request {
   std::string output;
 };
 
+// What to print and exit with at once, for --help and --version.
+struct Answer {
+  std::string text;
+};
+
 struct UsageError {
   std::string message;
 };
 
-std::optional<Format> formatNamed(std::string_view value) {
-  if (value == "16") return Format::size16;
-  if (value == "32") return Format::size32;
-  if (value == "16,32") return Format::both;
-  return std::nullopt;
-}
-
-// A Request, or what is wrong with the arguments. "--" ends the options, so
-// a picture whose name starts with a dash can still be named.
-std::variant<Request, UsageError> parseArguments(const std::vector<std::string>& args) {
-  Request request;
-  bool formatGiven = false;
+// CLI11 takes "--name=" as "--name" followed by the next argument; it is an
+// empty value, so it is made one.
+std::vector<std::string> emptyValuesKept(const std::vector<std::string>& args) {
+  std::vector<std::string> kept;
   bool optionsEnded = false;
-  std::vector<std::string> names;
   for (const std::string& arg : args) {
-    const std::string_view a = arg;
-    if (optionsEnded || a == "-" || !a.starts_with("-")) {
-      names.push_back(arg);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a.starts_with("--format=")) {
-      if (formatGiven) return UsageError{"--format is given twice"};
-      const auto format = formatNamed(a.substr(9));
-      if (!format) return UsageError{"unknown format \"" + arg.substr(9) + "\" (use 16, 32 or 16,32)"};
-      request.format = *format;
-      formatGiven = true;
-    } else if (a.starts_with("--second=")) {
-      if (request.second) return UsageError{"--second is given twice"};
-      if (a.size() == 9) return UsageError{"--second names no picture"};
-      request.second = arg.substr(9);
+    if (arg == "--") optionsEnded = true;
+    if (!optionsEnded && arg.size() > 3 && arg.starts_with("--") && arg.find('=') == arg.size() - 1) {
+      kept.push_back(arg.substr(0, arg.size() - 1));
+      kept.emplace_back();
     } else {
-      return UsageError{"unknown option " + arg};
+      kept.push_back(arg);
     }
   }
-  if (!formatGiven) return UsageError{"--format is missing"};
-  if (request.second && request.format != Format::both)
-    return UsageError{"--second is only for --format=16,32"};
+  return kept;
+}
+
+// An option taking one value: every one given is kept, so that a second
+// can be named as the mistake it is.
+CLI::Option* addValueOption(CLI::App& app, const std::string& name, std::vector<std::string>& values) {
+  return app.add_option(name, values)
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+// A check for CLI11: nothing where `value` is one of `names`, else why not.
+auto oneOf(std::vector<std::string> names, std::string what, std::string choices) {
+  return [names = std::move(names), what = std::move(what),
+          choices = std::move(choices)](const std::string& value) -> std::string {
+    if (std::find(names.begin(), names.end(), value) != names.end()) return {};
+    return "unknown " + what + " \"" + value + "\" (use " + choices + ")";
+  };
+}
+
+// A Request, what to answer at once, or what is wrong with the arguments.
+// "--" ends the options, so a picture whose name starts with a dash can
+// still be named.
+std::variant<Request, Answer, UsageError> parseArguments(const std::vector<std::string>& args) {
+  CLI::App app("", "morvane-convert");
+  // "/name" is a path, on Windows too, never an option.
+  app.allow_windows_style_options(false);
+  // Help and version are ours, in the words of the manual page.
+  app.set_help_flag();
+  bool helpAsked = false, versionAsked = false;
+  app.add_flag("-h,--help", helpAsked);
+  app.add_flag("--version", versionAsked);
+  std::vector<std::string> format, second, names;
+  CLI::Option* formatOption =
+      addValueOption(app, "--format", format)->check(oneOf({"16", "32", "16,32"}, "format", "16, 32 or 16,32"));
+  CLI::Option* secondOption = addValueOption(app, "--second", second)->check([](const std::string& v) {
+    return v.empty() ? std::string("names no picture") : std::string();
+  });
+  app.add_option("names", names);
+
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed = emptyValuesKept(args);
+  std::reverse(reversed.begin(), reversed.end());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    return UsageError{error.what()};
+  }
+  if (helpAsked)
+    return Answer{std::string(usage) + "\n" + std::string(options) + "Pictures may be " +
+                  std::string(formatsRead) + " files.\n\n" + std::string(exitStatuses)};
+  if (versionAsked) return Answer{std::string(version) + "\n"};
+  for (const CLI::Option* option : {formatOption, secondOption})
+    if (option->count() > 1) return UsageError{option->get_name() + " is given twice"};
+
+  if (format.empty()) return UsageError{"--format is missing"};
+  Request request;
+  request.format = format[0] == "16" ? Format::size16 : format[0] == "32" ? Format::size32 : Format::both;
+  if (!second.empty()) {
+    if (request.format != Format::both) return UsageError{"--second is only for --format=16,32"};
+    request.second = second[0];
+  }
   if (names.size() != 2)
     return UsageError{names.size() < 2 ? "PICTURE and OUTPUT.ico are both needed"
                                        : "too many names: only PICTURE and OUTPUT.ico"};
@@ -177,16 +229,11 @@ std::optional<StretchedPicture> usable(const std::string& name, StretchedResult 
 }
 
 int run(const std::vector<std::string>& args) {
-  for (const std::string& arg : args) {
-    if (arg == "--") break;
-    if (arg == "--help") {
-      std::cout << usage << "\n"
-                << options << "Pictures may be " << formatsRead << " files.\n"
-                << exitStatuses;
-      return written;
-    }
-  }
   const auto parsed = parseArguments(args);
+  if (const auto* answer = std::get_if<Answer>(&parsed)) {
+    std::cout << answer->text;
+    return written;
+  }
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     std::cerr << "morvane-convert: " << error->message << "\n" << usage;
     return usageError;

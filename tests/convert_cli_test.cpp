@@ -155,14 +155,32 @@ TEST_F(ConvertCli, EachSizeOfAJpegIsTheImageItsOwnFormatGives) {
   EXPECT_GE(jpegs, 10);
 }
 
-TEST_F(ConvertCli, HelpPrintsTheUsage) {
-  const CliRun r = run({"--help"});
+TEST_F(ConvertCli, HelpAndVersion) {
+  for (const char* asked : {"--help", "-h"}) {
+    SCOPED_TRACE(asked);
+    const CliRun r = run({asked});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(usageLine, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n  --format=16,32    a 16x16 and a 32x32 image in one file\n"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+  }
+  const CliRun r = run({"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind(usageLine, 0), 0u) << r.out;
+  EXPECT_EQ(r.out, "morvane-convert 1.0.0\n");
   EXPECT_EQ(r.err, "");
 }
 
-TEST_F(ConvertCli, UsageErrorsShowTheUsage) {
+// An option's value after "=" or as the next argument: the same bytes.
+TEST_F(ConvertCli, AValueMayFollowItsOptionAfterASpace) {
+  const Bytes expected = readFile(referencePath("quadrants+pattern.16,32.ico")).valueOr({});
+  ASSERT_FALSE(expected.empty());
+  const CliRun r = run({"--format", "16,32", "--second", picturePath("pattern.png"),
+                        picturePath("quadrants.bmp"), in("out.ico")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(in("out.ico")).valueOr({}), expected);
+}
+
+TEST_F(ConvertCli, UsageErrorsNameTheProblemAndShowTheUsage) {
   const std::string picture = picturePath("pattern.png");
   const std::string out = in("out.ico");
   struct Case {
@@ -172,21 +190,28 @@ TEST_F(ConvertCli, UsageErrorsShowTheUsage) {
   const std::vector<Case> cases = {
       {{}, "--format is missing"},
       {{picture, out}, "--format is missing"},
-      {{"--format=24", picture, out}, "unknown format \"24\""},
-      {{"--format=", picture, out}, "unknown format \"\""},
+      {{"--format=24", picture, out}, "--format: unknown format \"24\" (use 16, 32 or 16,32)"},
+      {{"--format=", picture, out}, "--format: unknown format \"\""},
+      // A name where the value should be is taken as the value.
+      {{"--format", picture, out}, "--format: unknown format \"" + picture + "\""},
       {{"--format=16", "--format=32", picture, out}, "--format is given twice"},
+      {{"--format", "16", "--format", "16", picture, out}, "--format is given twice"},
+      {{picture, out, "--format"}, "--format: 1 required TEXT missing"},
       {{"--format=16", picture}, "PICTURE and OUTPUT.ico are both needed"},
       {{"--format=16", picture, out, out}, "too many names"},
       {{"--format=16", "--second=" + picture, picture, out}, "--second is only for --format=16,32"},
-      {{"--format=16,32", "--second=", picture, out}, "--second names no picture"},
-      {{"--format=16", "--size=16", picture, out}, "unknown option --size=16"},
+      {{"--format=16,32", "--second=", picture, out}, "--second: names no picture"},
+      {{"--format=16,32", "--second=" + picture, "--second=" + picture, picture, out},
+       "--second is given twice"},
+      {{"--format=16", "--size=16", picture, out}, "The following argument was not expected: --size=16"},
+      {{"--format=16", "-x", picture, out}, "The following argument was not expected: -x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     const CliRun r = run(c.args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(usageLine), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("morvane-convert: " + c.message, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\n" + usageLine), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(out));
   }
 }
