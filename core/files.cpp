@@ -495,8 +495,17 @@ FileReader::FileReader(const std::string& name) {
   }
 }
 
+FileReader FileReader::standardInput() { return FileReader(StandardInput{}); }
+
+FileReader::FileReader(StandardInput) : file_(stdin), ownsFile_(false), sized_(false) {
+#ifdef _WIN32
+  // Text mode would turn a picture's line ends around.
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+}
+
 FileReader::~FileReader() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr && ownsFile_) std::fclose(file_);
 }
 
 ByteView FileReader::next(std::size_t most) {
@@ -518,7 +527,7 @@ ByteView FileReader::next(std::size_t most) {
 }
 
 std::optional<std::uint64_t> FileReader::left() {
-  if (error_ || total_ > size_) return std::nullopt;
+  if (error_ || !sized_ || total_ > size_) return std::nullopt;
   return size_ - total_;
 }
 

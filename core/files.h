@@ -23,6 +23,9 @@ namespace morvane {
 class FileReader final : public ByteSource {
  public:
   explicit FileReader(const std::string& name);
+  // Standard input (a picture piped in), read as a file is and held to the
+  // same limit; its size is not known beforehand.
+  static FileReader standardInput();
   ~FileReader() override;
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
@@ -38,7 +41,12 @@ class FileReader final : public ByteSource {
   std::uint64_t size() const { return size_; }
 
  private:
+  struct StandardInput {};
+  explicit FileReader(StandardInput);
+
   std::FILE* file_ = nullptr;
+  bool ownsFile_ = true;
+  bool sized_ = true;  // standard input's size is not known
   std::uint64_t size_ = 0;
   std::uint64_t total_ = 0;
   std::optional<FileError> error_;

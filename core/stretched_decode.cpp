@@ -183,4 +183,12 @@ StretchedResult decodeStretchedFile(const std::string& name, const std::vector<P
   });
 }
 
+StretchedResult decodeStretchedInput(const std::vector<PictureSize>& sizes, const DecodeLimits& limits) {
+  // Held, as it cannot be read again for another scale.
+  FileReader input = FileReader::standardInput();
+  const Result<Bytes, FileError> bytes = readRest(input);
+  if (!bytes) return PictureError::unreadable(bytes.error());
+  return decodeStretched(*bytes, sizes, limits);
+}
+
 }  // namespace morvane

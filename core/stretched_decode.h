@@ -62,5 +62,9 @@ StretchedResult decodeStretched(ByteView bytes, const std::vector<PictureSize>& 
 // error.
 StretchedResult decodeStretchedFile(const std::string& name, const std::vector<PictureSize>& sizes,
                                     const DecodeLimits& limits = {});
+// The same of standard input, up to the size a file may have; held whole,
+// since it cannot be read again for a second scale.
+StretchedResult decodeStretchedInput(const std::vector<PictureSize>& sizes,
+                                     const DecodeLimits& limits = {});
 
 }  // namespace morvane

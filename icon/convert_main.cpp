@@ -20,12 +20,16 @@
 #include "core/files.h"
 #include "core/limits.h"
 #include "core/picture/picture_formats.h"
+#include "core/standard_streams.h"
 #include "core/stretched_decode.h"
 
 namespace morvane {
 namespace {
 
 enum ExitStatus { written = 0, badPicture = 1, usageError = 2, notWritten = 3 };
+
+// As a picture's name, standard input; as the icon's, standard output.
+constexpr std::string_view standardStream = "-";
 
 constexpr std::string_view formatsRead = "BMP, JPEG, PNG, GIF, ICO, CUR or PCX";
 
@@ -45,7 +49,9 @@ constexpr std::string_view options =
     "  -h, --help        print this help\n"
     "  --version         print the version\n"
     "\n"
-    "An option's value may follow it after \"=\" or a space.\n";
+    "An option's value may follow it after \"=\" or a space. PICTURE or PICTURE2 may\n"
+    "be \"-\" for standard input, and OUTPUT.ico \"-\" for standard output when that\n"
+    "is not a terminal.\n";
 
 constexpr std::string_view exitStatuses =
     "Exit status: 0 written, 1 a picture cannot be read or decoded, 2 usage error,\n"
@@ -151,6 +157,13 @@ std::variant<Request, Answer, UsageError> parseArguments(const std::vector<std::
                                        : "too many names: only PICTURE and OUTPUT.ico"};
   request.picture = names[0];
   request.output = names[1];
+  if (request.picture == standardStream && request.second == standardStream)
+    return UsageError{"standard input (-) can be only one of the pictures"};
+  // Refused before anything is read: whoever forgot to redirect it would
+  // get a screenful of bytes.
+  if (request.output == standardStream && standardOutputIsTerminal())
+    return UsageError{"standard output is a terminal: an icon is no text to show there "
+                      "(redirect it, or name a file)"};
   return request;
 }
 
@@ -217,12 +230,18 @@ std::string describe(const PictureError& error) {
   return "cannot be decoded";
 }
 
-// The picture decoded, or nothing after telling on standard error why it
-// cannot be used. Undecodable bytes are refused here, where the window
-// would quietly keep the canvas's earlier content: a script wants to know.
+// The picture decoded ("-" is standard input), or nothing after telling on
+// standard error why it cannot be used. Undecodable bytes are refused here,
+// where the window would quietly keep the canvas's earlier content: a
+// script wants to know.
+StretchedResult decodeNamed(const std::string& name, const std::vector<PictureSize>& sizes) {
+  return name == standardStream ? decodeStretchedInput(sizes) : decodeStretchedFile(name, sizes);
+}
+
 std::optional<StretchedPicture> usable(const std::string& name, StretchedResult decoded) {
   if (!decoded) {
-    std::cerr << "morvane-convert: " << name << ": " << describe(decoded.error()) << "\n";
+    std::cerr << "morvane-convert: " << (name == standardStream ? "standard input" : name) << ": "
+              << describe(decoded.error()) << "\n";
     return std::nullopt;
   }
   return std::move(*decoded);
@@ -252,10 +271,10 @@ int run(const std::vector<std::string>& args) {
   std::future<StretchedResult> secondDecode;
   if (request.second)
     secondDecode = std::async(std::launch::async, [&request] {
-      return decodeStretchedFile(*request.second, {{32, 32}});
+      return decodeNamed(*request.second, {{32, 32}});
     });
   const std::optional<StretchedPicture> first =
-      usable(request.picture, decodeStretchedFile(request.picture, firstSizes));
+      usable(request.picture, decodeNamed(request.picture, firstSizes));
   if (!first) return badPicture;
   std::optional<StretchedPicture> second;
   if (request.second) {
@@ -277,6 +296,13 @@ int run(const std::vector<std::string>& args) {
       break;
   }
 
+  if (request.output == standardStream) {
+    if (const Status<FileError> sent = writeStandardOutput(state.outputIcon); !sent) {
+      std::cerr << "morvane-convert: standard output: " << describe(sent.error(), "written") << "\n";
+      return notWritten;
+    }
+    return written;
+  }
   if (const Status<FileError> saved = writeFile(request.output, state.outputIcon); !saved) {
     std::cerr << "morvane-convert: " << request.output << ": " << describe(saved.error(), "written")
               << " (any file of that name is left as it was)\n";

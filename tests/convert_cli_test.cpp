@@ -70,13 +70,27 @@ class ConvertCli : public ::testing::Test {
   fs::path streams(const char* suffix) const { return dir.string() + suffix; }
   std::string in(const char* name) const { return (dir / name).string(); }
 
+  static std::string converterWith(const std::vector<std::string>& args) {
+    std::string command = quoted(MORVANE_CONVERT);
+    for (const std::string& a : args) command += " " + quoted(a);
+    return command;
+  }
+
   // `wrapper`: a command that runs the converter, such as prlimit.
   CliRun run(const std::vector<std::string>& args,
              const std::vector<std::string>& wrapper = {}) const {
     std::string command;
     for (const std::string& w : wrapper) command += quoted(w) + " ";
-    command += quoted(MORVANE_CONVERT);
-    for (const std::string& a : args) command += " " + quoted(a);
+    return runCommand(command + converterWith(args));
+  }
+
+  // With standard input read from `input`.
+  CliRun runWithInput(const std::vector<std::string>& args, const std::string& input) const {
+    return runCommand(converterWith(args) + " <" + quoted(input));
+  }
+
+  // Any shell command, its streams caught as run()'s are.
+  CliRun runCommand(std::string command) const {
     command += " >" + quoted(streams(".out").string()) + " 2>" + quoted(streams(".err").string());
 #ifdef _WIN32
     command = morvane::quoted(command);  // cmd /c drops the outermost quotes
@@ -205,6 +219,7 @@ TEST_F(ConvertCli, UsageErrorsNameTheProblemAndShowTheUsage) {
        "--second is given twice"},
       {{"--format=16", "--size=16", picture, out}, "The following argument was not expected: --size=16"},
       {{"--format=16", "-x", picture, out}, "The following argument was not expected: -x"},
+      {{"--format=16,32", "--second=-", "-", out}, "standard input (-) can be only one of the pictures"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -462,6 +477,64 @@ TEST_F(ConvertCli, EightyConvertersWritingOneFileLeaveOneWholeIcon) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"out.ico"});
+}
+#endif
+
+// "-": the picture from standard input, the icon to standard output, the
+// same bytes as through files.
+TEST_F(ConvertCli, DashIsStandardInputOrOutput) {
+  const Bytes expected = readFile(referencePath("photo.32.ico")).valueOr({});
+  ASSERT_FALSE(expected.empty());
+  const CliRun piped = runWithInput({"--format=32", "-", "-"}, picturePath("photo.jpg"));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, std::string(expected.begin(), expected.end()));
+
+  const CliRun second = runWithInput(
+      {"--format=16,32", "--second=-", picturePath("quadrants.bmp"), in("out.ico")}, picturePath("pattern.png"));
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(readFile(in("out.ico")).valueOr({}),
+            readFile(referencePath("quadrants+pattern.16,32.ico")).valueOr({1}));
+
+  writeText(dir / "notes.txt", "not a picture at all");
+  const CliRun bad = runWithInput({"--format=16", "-", in("bad.ico")}, in("notes.txt"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "morvane-convert: standard input: is not a picture that morvane-convert reads "
+                     "(BMP, JPEG, PNG, GIF, ICO, CUR or PCX)\n");
+  EXPECT_FALSE(fs::exists(dir / "bad.ico"));
+}
+
+#ifndef _WIN32
+// Standard input is held to the limit of a file: a picture followed by
+// more than 256 MiB is refused, as such a file would be.
+TEST_F(ConvertCli, StandardInputHasTheLimitOfAFile) {
+  const CliRun r = runCommand("{ cat " + quoted(picturePath("pattern.png")) +
+                              "; head -c 268435456 /dev/zero; } | " + quoted(MORVANE_CONVERT) +
+                              " --format=16 - " + quoted(in("out.ico")));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("morvane-convert: standard input: is too large: ", 0), 0u) << r.err;
+  EXPECT_TRUE(r.err.ends_with(" bytes, over the limit of 256 MiB\n")) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "out.ico"));
+}
+
+TEST_F(ConvertCli, StandardOutputThatCannotBeWrittenSaysWhy) {
+  const CliRun r = runCommand("{ " + quoted(MORVANE_CONVERT) + " --format=16 " +
+                              quoted(picturePath("pattern.png")) + " - >/dev/full; }");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(withReason(r.err, "morvane-convert: standard output: cannot be written: ", ENOSPC, "\n"));
+}
+
+// An icon is not sent to a terminal (script(1) gives the command one).
+TEST_F(ConvertCli, AnIconIsNotWrittenToATerminal) {
+  if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  const std::string inner = quoted(MORVANE_CONVERT) + " --format=16 " + quoted(picturePath("pattern.png")) +
+                            " - 2>" + quoted(in("inner.err")) + "; echo status $?";
+  const CliRun r = runCommand("script -qec '" + inner + "' /dev/null");
+  EXPECT_NE(r.out.find("status 2"), std::string::npos) << r.out;
+  EXPECT_EQ(contents(dir / "inner.err").rfind(
+                "morvane-convert: standard output is a terminal: an icon is no text to show there "
+                "(redirect it, or name a file)\n",
+                0),
+            0u);
 }
 #endif
 

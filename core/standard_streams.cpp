@@ -1,0 +1,50 @@
+#include "core/standard_streams.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace morvane {
+namespace {
+
+FileError lastError() {
+  return {FileError::Kind::system, std::generic_category().message(errno != 0 ? errno : EIO), 0};
+}
+
+// Text mode would turn an icon's line ends around.
+void binary(std::FILE* stream) {
+#ifdef _WIN32
+  _setmode(_fileno(stream), _O_BINARY);
+#else
+  (void)stream;
+#endif
+}
+
+bool isTerminal(std::FILE* stream) {
+#ifdef _WIN32
+  return _isatty(_fileno(stream)) != 0;
+#else
+  return ::isatty(::fileno(stream)) != 0;
+#endif
+}
+
+}  // namespace
+
+Status<FileError> writeStandardOutput(const Bytes& bytes) {
+  binary(stdout);
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+    return lastError();
+  return Done{};
+}
+
+bool standardOutputIsTerminal() { return isTerminal(stdout); }
+
+}  // namespace morvane
