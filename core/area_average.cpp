@@ -92,34 +92,59 @@ Colour opaqueColourOf(const AreaSums& sums) {
              static_cast<int>(roundedDivide(sums.blue, sums.alpha)));
 }
 
+std::uint32_t straightPixelOf(const AreaSums& sums, std::uint64_t total) {
+  if (total == 0) return 0;
+  // sum w*a / W, with W = total / 255.
+  const std::uint64_t alpha = roundedDivide(std::min(sums.alpha, total) * 255u, total);
+  if (alpha == 0) return 0;
+  const Colour colour = opaqueColourOf(sums);
+  return argbPixel(static_cast<std::uint32_t>(alpha), static_cast<std::uint32_t>(redOf(colour)),
+                   static_cast<std::uint32_t>(greenOf(colour)), static_cast<std::uint32_t>(blueOf(colour)));
+}
+
 AreaReducer::AreaReducer(int srcWidth, int srcHeight, int dstWidth, int dstHeight)
     : AreaReducer(srcWidth, srcHeight, dstWidth, dstHeight, 0, 0, dstWidth, dstHeight) {}
 
 AreaReducer::AreaReducer(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
                          int windowLeft, int windowTop, int windowWidth, int windowHeight) {
   if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) return;
-  // Source pixel i spans [i * dstWidth, (i + 1) * dstWidth), destination
-  // pixel j spans [j * srcWidth, (j + 1) * srcWidth).
-  build({dstWidth, srcWidth, std::int64_t{srcWidth} * dstWidth, srcWidth},
-        {dstHeight, srcHeight, std::int64_t{srcHeight} * dstHeight, srcHeight}, dstWidth,
-        dstHeight, windowLeft, windowTop, windowWidth, windowHeight);
+  build(axisOf(srcWidth, srcWidth, 0, srcWidth, dstWidth, 8),
+        axisOf(srcHeight, srcHeight, 0, srcHeight, dstHeight, 8), dstWidth, dstHeight, windowLeft,
+        windowTop, windowWidth, windowHeight);
 }
 
 AreaReducer::AreaReducer(const ScaledSource& source, int dstWidth, int dstHeight, int windowLeft,
-                         int windowTop, int windowWidth, int windowHeight) {
+                         int windowTop, int windowWidth, int windowHeight)
+    : AreaReducer(source, SourceArea{}, dstWidth, dstHeight, windowLeft, windowTop, windowWidth,
+                  windowHeight) {}
+
+AreaReducer::AreaReducer(const ScaledSource& source, const SourceArea& area, int dstWidth,
+                         int dstHeight, int windowLeft, int windowTop, int windowWidth,
+                         int windowHeight) {
   const std::int64_t e = source.eighths;
   if (e < 1 || e > 8 || dstWidth <= 0 || dstHeight <= 0 || source.fullWidth <= 0 ||
       source.fullHeight <= 0 || source.fullWidth >= (1 << 24) || source.fullHeight >= (1 << 24) ||
       source.width != (source.fullWidth * e + 7) / 8 || source.height != (source.fullHeight * e + 7) / 8)
     return;
-  // In units of 1/(eighths * dst) of a full pixel: a delivered pixel is
-  // 8 * dst wide, a destination pixel full * eighths, the picture
-  // full * eighths * dst.
-  build({8 * std::int64_t{dstWidth}, source.fullWidth * e, source.fullWidth * e * dstWidth,
-         source.width},
-        {8 * std::int64_t{dstHeight}, source.fullHeight * e, source.fullHeight * e * dstHeight,
-         source.height},
-        dstWidth, dstHeight, windowLeft, windowTop, windowWidth, windowHeight);
+  const SourceArea a = area.whole() ? SourceArea{0, 0, source.fullWidth, source.fullHeight} : area;
+  if (a.left < 0 || a.top < 0 || a.width > source.fullWidth - a.left ||
+      a.height > source.fullHeight - a.top)
+    return;
+  build(axisOf(source.fullWidth, source.width, a.left, a.width, dstWidth, e),
+        axisOf(source.fullHeight, source.height, a.top, a.height, dstHeight, e), dstWidth,
+        dstHeight, windowLeft, windowTop, windowWidth, windowHeight);
+}
+
+AreaReducer::Axis AreaReducer::axisOf(std::int64_t full, std::int64_t delivered,
+                                      std::int64_t start, std::int64_t length,
+                                      std::int64_t destination, std::int64_t eighths) {
+  // Unscaled, in units of 1/destination of a pixel: a source pixel is
+  // destination wide, a destination pixel length. Scaled, in units of
+  // 1/(eighths * destination) of a full pixel, as the ScaledSource
+  // constructor has it. Either way a crop starts start full pixels in.
+  if (eighths == 8) return {destination, length, full * destination, delivered, start * destination};
+  return {8 * destination, length * eighths, full * eighths * destination, delivered,
+          start * eighths * destination};
 }
 
 void AreaReducer::build(Axis across, Axis down, int dstWidth, int dstHeight, int windowLeft,
@@ -147,7 +172,7 @@ void AreaReducer::build(Axis across, Axis down, int dstWidth, int dstHeight, int
   tapStart_.reserve(static_cast<std::size_t>(windowWidth_) + 1);
   for (std::int64_t j = left; j < right; ++j) {
     tapStart_.push_back(taps_.size());
-    const std::int64_t from = j * dp, to = from + dp;
+    const std::int64_t from = across.origin + j * dp, to = from + dp;
     // Source columns wholly inside: [ceil(from / sp), to / sp), uncut.
     const std::int64_t fullFrom = (from + sp - 1) / sp;
     const std::int64_t fullTo = std::max(fullFrom, std::min(to / sp, uncut));
@@ -167,27 +192,42 @@ void AreaReducer::build(Axis across, Axis down, int dstWidth, int dstHeight, int
 void AreaReducer::addRow(int y, const std::uint32_t* argbRow) { addPixels(y, 0, 1, argbRow); }
 
 void AreaReducer::addPixels(int y, int first, int step, const std::uint32_t* pixels) {
-  if (sums_.empty() || y < 0 || y >= down_.sources || pixels == nullptr || first < 0 || step < 1)
-    return;
-  // Destination rows this source row overlaps, within the window.
-  const std::int64_t from = y * down_.sourcePitch;
-  const std::int64_t to = std::min(from + down_.sourcePitch, down_.extent);
-  const std::int64_t firstRow = std::max<std::int64_t>(from / down_.destinationPitch, windowTop_);
-  const std::int64_t endRow = std::min<std::int64_t>((to - 1) / down_.destinationPitch + 1,
-                                                     std::int64_t{windowTop_} + windowHeight_);
-  if (firstRow >= endRow) return;
-
+  if (pixels == nullptr || first < 0 || step < 1) return;
   // Column c is pixels[(c - first) / step] where c - first is a multiple
   // of step: the columns of a range [a, b) given are a run of pixels.
-  const auto given = [&](std::int64_t column) {
+  const auto given = [first, step](std::int64_t column) {
     return column <= first ? 0 : (column - first + step - 1) / step;
   };
+  gather(y, first, step, pixels, [&](std::int64_t from, std::int64_t to) {
+    return sumRun(pixels, given(from), given(to));
+  });
+}
+
+void AreaReducer::addRow(int y, const std::uint32_t* argbRow, const RunningSums& running) {
+  if (argbRow == nullptr || running.width() != across_.sources) return;
+  gather(y, 0, 1, argbRow, [&running](std::int64_t from, std::int64_t to) { return running.between(from, to); });
+}
+
+template <class RunSums>
+void AreaReducer::gather(int y, int first, int step, const std::uint32_t* pixels, const RunSums& runSums) {
+  if (sums_.empty() || y < 0 || y >= down_.sources) return;
+  // Destination rows this source row overlaps, within the window; a row
+  // above a crop overlaps none.
+  const std::int64_t from = y * down_.sourcePitch;
+  const std::int64_t to = std::min(from + down_.sourcePitch, down_.extent);
+  if (to <= down_.origin) return;
+  const std::int64_t firstRow = std::max<std::int64_t>(
+      std::max<std::int64_t>(from - down_.origin, 0) / down_.destinationPitch, windowTop_);
+  const std::int64_t endRow = std::min<std::int64_t>(
+      (to - down_.origin - 1) / down_.destinationPitch + 1, std::int64_t{windowTop_} + windowHeight_);
+  if (firstRow >= endRow) return;
+
   const auto fullWeight = static_cast<std::uint64_t>(across_.sourcePitch);
   for (int x = 0; x < windowWidth_; ++x) {
     const auto column = static_cast<std::size_t>(x);
     AreaSums s;
     if (fullFrom_[column] < fullTo_[column]) {
-      const AreaSums run = sumRun(pixels, given(fullFrom_[column]), given(fullTo_[column]));
+      const AreaSums run = runSums(fullFrom_[column], fullTo_[column]);
       s = {fullWeight * run.red, fullWeight * run.green, fullWeight * run.blue,
            fullWeight * run.alpha};
     }
@@ -198,9 +238,9 @@ void AreaReducer::addPixels(int y, int first, int step, const std::uint32_t* pix
     }
     rowSums_[column] = s;
   }
-  const std::int64_t dp = down_.destinationPitch;
+  const std::int64_t dp = down_.destinationPitch, o = down_.origin;
   for (std::int64_t k = firstRow; k < endRow; ++k) {
-    const auto w = static_cast<std::uint64_t>(overlap(from, to, k * dp, (k + 1) * dp));
+    const auto w = static_cast<std::uint64_t>(overlap(from, to, o + k * dp, o + (k + 1) * dp));
     AreaSums* out = &sums_[static_cast<std::size_t>(k - windowTop_) * static_cast<std::size_t>(windowWidth_)];
     for (int x = 0; x < windowWidth_; ++x) {
       const AreaSums& s = rowSums_[static_cast<std::size_t>(x)];
@@ -212,10 +252,35 @@ void AreaReducer::addPixels(int y, int first, int step, const std::uint32_t* pix
   }
 }
 
+void RunningSums::take(const std::uint32_t* argbRow, int width) {
+  running_.resize(static_cast<std::size_t>(std::max(width, 0)) + 1);
+  AreaSums s;
+  for (int i = 0; i < width; ++i) {
+    const std::uint32_t p = argbRow[i], a = p >> 24;
+    s.red += a * ((p >> 16) & 0xFFu);
+    s.green += a * ((p >> 8) & 0xFFu);
+    s.blue += a * (p & 0xFFu);
+    s.alpha += a;
+    running_[static_cast<std::size_t>(i) + 1] = s;
+  }
+}
+
+AreaSums RunningSums::between(std::int64_t from, std::int64_t to) const {
+  const AreaSums& a = running_[static_cast<std::size_t>(from)];
+  const AreaSums& b = running_[static_cast<std::size_t>(to)];
+  return {b.red - a.red, b.green - a.green, b.blue - a.blue, b.alpha - a.alpha};
+}
+
 std::vector<Colour> AreaReducer::finish(const std::vector<Colour>& under) const {
   std::vector<Colour> result(under);
   const std::size_t n = std::min(result.size(), sums_.size());
   for (std::size_t i = 0; i < n; ++i) result[i] = compositeOver(sums_[i], total_, result[i]);
+  return result;
+}
+
+std::vector<std::uint32_t> AreaReducer::finishStraight() const {
+  std::vector<std::uint32_t> result(sums_.size());
+  for (std::size_t i = 0; i < sums_.size(); ++i) result[i] = straightPixelOf(sums_[i], total_);
   return result;
 }
 

@@ -33,6 +33,40 @@ Colour compositeOver(const AreaSums& sums, std::uint64_t total, Colour under);
 // Only meaningful when sums.alpha > 0.
 Colour opaqueColourOf(const AreaSums& sums);
 
+// The sums as one pixel with its own transparency, 0xAARRGGBB not
+// premultiplied: colour the alpha-weighted mean (opaqueColourOf), alpha
+// sum w*a / W, each rounded to nearest. A source pixel's colour counts only
+// as far as it is opaque, so soft edges keep their colour instead of
+// darkening towards the transparent black around them. Where the alpha
+// rounds to 0 the pixel is 0: transparent black.
+std::uint32_t straightPixelOf(const AreaSums& sums, std::uint64_t total);
+
+// The part of a picture that is stretched, in pixels of the full picture:
+// a crop. Empty (the default) is the whole picture.
+struct SourceArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+
+  bool whole() const { return width <= 0 || height <= 0; }
+};
+
+// A source row's sums a*c and a over its first i pixels, for every i:
+// worked out once and shared by several reducers that the row goes into,
+// each of which then sums a run of it in one step. The sums are exact, so
+// the reducers gather the same as from the row itself.
+class RunningSums {
+ public:
+  void take(const std::uint32_t* argbRow, int width);
+  std::int64_t width() const { return static_cast<std::int64_t>(running_.size()) - 1; }
+  // The sums of pixels [from, to).
+  AreaSums between(std::int64_t from, std::int64_t to) const;
+
+ private:
+  std::vector<AreaSums> running_;  // running_[i]: pixels [0, i)
+};
+
 // A source that a codec scaled by eighths/8 as it decoded it: each of its
 // width x height pixels stands for 8/eighths pixels of the fullWidth x
 // fullHeight picture, the last column and row cut short where the picture
@@ -62,6 +96,12 @@ class AreaReducer {
   // match the scale (width is fullWidth * eighths / 8 rounded up).
   AreaReducer(const ScaledSource& source, int dstWidth, int dstHeight, int windowLeft,
               int windowTop, int windowWidth, int windowHeight);
+  // Only `area` of the source (at full size, as if unscaled) stretched to
+  // the destination; nothing is gathered when it does not lie inside the
+  // picture. Pixels of a scaled source that the area's edge cuts count in
+  // proportion, as the picture's end cuts them.
+  AreaReducer(const ScaledSource& source, const SourceArea& area, int dstWidth, int dstHeight,
+              int windowLeft, int windowTop, int windowWidth, int windowHeight);
 
   // One source row of srcWidth pixels 0xAARRGGBB. Rows outside the source
   // are ignored.
@@ -72,6 +112,8 @@ class AreaReducer {
   // in, so a row given in such parts, each pixel once, gathers what the
   // whole row does.
   void addPixels(int y, int first, int step, const std::uint32_t* pixels);
+  // The same with the row's running sums (of srcWidth pixels) at hand.
+  void addRow(int y, const std::uint32_t* argbRow, const RunningSums& running);
 
   int windowLeft() const { return windowLeft_; }
   int windowTop() const { return windowTop_; }
@@ -88,6 +130,8 @@ class AreaReducer {
 
   // The window composited over `under` (window-sized, rows top-down).
   std::vector<Colour> finish(const std::vector<Colour>& under) const;
+  // The window with its own transparency (straightPixelOf), rows top-down.
+  std::vector<std::uint32_t> finishStraight() const;
 
  private:
   struct Tap {
@@ -97,11 +141,21 @@ class AreaReducer {
 
   // One direction of the stretch in scaled units: source pixel i spans
   // [i * sourcePitch, min((i + 1) * sourcePitch, extent)), destination
-  // pixel j spans [j * destinationPitch, (j + 1) * destinationPitch).
+  // pixel j spans [origin + j * destinationPitch, origin + (j + 1) *
+  // destinationPitch). The origin is where a crop starts.
   struct Axis {
     std::int64_t sourcePitch = 0, destinationPitch = 0, extent = 0;
     std::int64_t sources = 0;
+    std::int64_t origin = 0;
   };
+  // `length` pixels from `start` of a `full`-pixel side, delivered as
+  // `delivered` pixels scaled by eighths/8, stretched to `destination`.
+  static Axis axisOf(std::int64_t full, std::int64_t delivered, std::int64_t start,
+                     std::int64_t length, std::int64_t destination, std::int64_t eighths);
+  // addPixels, the sums of a run of the row's columns [from, to) from
+  // runSums(from, to).
+  template <class RunSums>
+  void gather(int y, int first, int step, const std::uint32_t* pixels, const RunSums& runSums);
   void build(Axis across, Axis down, int dstWidth, int dstHeight, int windowLeft, int windowTop,
              int windowWidth, int windowHeight);
 

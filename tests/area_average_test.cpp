@@ -169,5 +169,95 @@ TEST(AreaAverage, BadSizesGiveNothing) {
   EXPECT_TRUE(stretchOver(pictureOf(2, 2, {0, 0, 0}), 1, 1, filled(1, 1, 0)).empty());
 }
 
+// Each pixel its own colour and transparency, from `random`: a third
+// opaque, a third transparent, the rest anything.
+Picture randomPicture(int width, int height, std::mt19937& random) {
+  Picture p{width, height, {}};
+  for (int n = 0; n < width * height; ++n) {
+    const int a = n % 3 == 0 ? 255 : n % 3 == 1 ? 0 : int(random() % 256);
+    p.pixels.push_back(argb(a, int(random() % 256), int(random() % 256), int(random() % 256)));
+  }
+  return p;
+}
+
+TEST(AreaAverage, StraightPixelsAreTheAlphaWeightedMeanAtTheirCoverage) {
+  struct Case {
+    std::uint32_t left, right;  // two source pixels into one
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      // The transparent pixel's colour counts for nothing: red at half.
+      {argb(255, 255, 0, 0), argb(0, 0, 0, 255), argb(128, 255, 0, 0)},
+      // (255*255, 85*255) / 340 for red and blue; alpha 340 / 2.
+      {argb(255, 255, 0, 0), argb(85, 0, 0, 255), argb(170, 191, 0, 64)},
+      {argb(40, 10, 20, 30), argb(40, 10, 20, 30), argb(40, 10, 20, 30)},
+      {argb(0, 9, 9, 9), argb(0, 200, 0, 0), 0},
+      // Alpha 0.5 rounds to 1 and keeps its colour; below, all is 0.
+      {argb(1, 250, 0, 0), argb(0, 0, 0, 0), argb(1, 250, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    AreaReducer reducer(2, 1, 1, 1);
+    const std::uint32_t row[] = {c.left, c.right};
+    reducer.addRow(0, row);
+    EXPECT_EQ(reducer.finishStraight(), std::vector<std::uint32_t>{c.expected}) << std::hex << c.left;
+  }
+  AreaReducer faint(3, 1, 1, 1);
+  const std::uint32_t row[] = {argb(1, 250, 0, 0), 0, 0};
+  faint.addRow(0, row);
+  EXPECT_EQ(faint.finishStraight(), std::vector<std::uint32_t>{0});
+}
+
+// A crop stretches as the cropped picture would on its own.
+TEST(AreaAverage, ACropGathersOnlyItsArea) {
+  std::mt19937 random(777);
+  const Picture p = randomPicture(9, 7, random);
+  struct Case {
+    SourceArea area;
+    int dw, dh;
+  };
+  for (const Case& c : {Case{{2, 1, 5, 4}, 3, 2}, Case{{0, 0, 9, 7}, 4, 4}, Case{{8, 6, 1, 1}, 2, 3},
+                        Case{{3, 0, 4, 7}, 7, 5}}) {
+    SCOPED_TRACE(std::to_string(c.area.left) + "," + std::to_string(c.area.top));
+    Picture cropped{c.area.width, c.area.height, {}};
+    for (int y = c.area.top; y < c.area.top + c.area.height; ++y)
+      for (int x = c.area.left; x < c.area.left + c.area.width; ++x) cropped.pixels.push_back(p.at(x, y));
+    AreaReducer alone(cropped.width, cropped.height, c.dw, c.dh);
+    for (int y = 0; y < cropped.height; ++y) alone.addRow(y, cropped.pixels.data() + y * cropped.width);
+
+    AreaReducer crop(ScaledSource{9, 7, 9, 7, 8}, c.area, c.dw, c.dh, 0, 0, c.dw, c.dh);
+    for (int y = 6; y >= 0; --y) crop.addRow(y, p.pixels.data() + y * 9);
+    EXPECT_EQ(crop.finishStraight(), alone.finishStraight());
+    const std::vector<Colour> under = filled(c.dw, c.dh, rgb(10, 200, 30));
+    EXPECT_EQ(crop.finish(under), alone.finish(under));
+  }
+  // An area reaching outside the picture gathers nothing.
+  AreaReducer outside(ScaledSource{9, 7, 9, 7, 8}, SourceArea{5, 0, 5, 7}, 2, 2, 0, 0, 2, 2);
+  EXPECT_EQ(outside.windowWidth(), 0);
+}
+
+// Reducers that share a row's running sums gather what each would alone.
+TEST(AreaAverage, SharedRunningSumsGatherAsTheRowItself) {
+  std::mt19937 random(99);
+  const Picture p = randomPicture(37, 11, random);
+  RunningSums running;
+  struct Case {
+    int dw, dh;
+  };
+  for (const Case& c : {Case{16, 16}, Case{5, 3}, Case{37, 11}, Case{50, 20}, Case{1, 1}}) {
+    AreaReducer alone(37, 11, c.dw, c.dh), shared(37, 11, c.dw, c.dh);
+    for (int y = 0; y < 11; ++y) {
+      const std::uint32_t* row = p.pixels.data() + y * 37;
+      alone.addRow(y, row);
+      running.take(row, 37);
+      shared.addRow(y, row, running);
+    }
+    EXPECT_EQ(shared.finishStraight(), alone.finishStraight()) << c.dw << "x" << c.dh;
+  }
+  // Sums of a row of another width are not taken.
+  AreaReducer other(36, 1, 4, 1);
+  other.addRow(0, p.pixels.data(), running);
+  EXPECT_EQ(other.finishStraight(), std::vector<std::uint32_t>(4, 0));
+}
+
 }  // namespace
 }  // namespace morvane
