@@ -18,18 +18,27 @@ namespace {
 // else is drawn from the same decode.
 class StretchSink : public RowSink {
  public:
-  explicit StretchSink(const StretchPlan& plan) : plan_(plan) {}
+  StretchSink(const StretchPlan& plan, const StretchOptions& options)
+      : plan_(plan), options_(options) {}
+
+  bool keepsPngAlpha() const override { return options_.pngAlpha == PngAlpha::kept; }
 
   PictureSize wantedSize(PictureSize full) override {
     if (!planned_) planFor(full);
     // The first drawing still to come asks for its scale; the decoder gives
-    // the least that is at least as large (RowSink::wantedSize).
+    // the least that is at least as large (RowSink::wantedSize). In one
+    // decode, what the most wanting asks for serves all.
     for (std::size_t i = 0; i < targets_.size(); ++i)
       if (!drawings_[i]) {
-        asked_ = wanted_[i];
-        break;
+        if (!asked_) {
+          asked_ = wanted_[i];
+        } else if (options_.oneDecode) {
+          asked_->width = std::max(asked_->width, wanted_[i].width);
+          asked_->height = std::max(asked_->height, wanted_[i].height);
+        }
+        if (!options_.oneDecode) break;
       }
-    return *asked_;
+    return asked_.value_or(full);
   }
 
   bool begin(const Delivery& rows) override {
@@ -55,23 +64,27 @@ class StretchSink : public RowSink {
       // decoded at alone: the least that covers what it wants, which is
       // this one when it covers it and what was asked for covers nothing
       // more than it wants.
-      if (drawings_[i] || (asked_ && !covers(wanted_[i], *asked_)) ||
-          !(short_ || covers(delivered, wanted_[i])))
+      if (drawings_[i]) continue;
+      if (!options_.oneDecode &&
+          ((asked_ && !covers(wanted_[i], *asked_)) || !(short_ || covers(delivered, wanted_[i]))))
         continue;
       const StretchTarget& t = targets_[i];
-      if (rows.eighths == 8)
-        drawings_[i].emplace(rows.width, rows.height, t.width, t.height, t.windowLeft, t.windowTop,
-                             t.windowWidth, t.windowHeight);
-      else
-        drawings_[i].emplace(source, t.width, t.height, t.windowLeft, t.windowTop, t.windowWidth,
-                             t.windowHeight);
+      drawings_[i].emplace(source, t.crop, t.width, t.height, t.windowLeft, t.windowTop,
+                           t.windowWidth, t.windowHeight);
       active_.push_back(&*drawings_[i]);
     }
+    rowWidth_ = rows.width;
     return true;
   }
 
   void row(int y, const std::uint32_t* pixels) override {
-    for (AreaReducer* drawing : active_) drawing->addRow(y, pixels);
+    // Several drawings share the row's sums rather than each summing it.
+    if (active_.size() < 2) {
+      for (AreaReducer* drawing : active_) drawing->addRow(y, pixels);
+      return;
+    }
+    running_.take(pixels, rowWidth_);
+    for (AreaReducer* drawing : active_) drawing->addRow(y, pixels, running_);
   }
 
   void rowPart(int y, int first, int step, const std::uint32_t* pixels) override {
@@ -109,18 +122,25 @@ class StretchSink : public RowSink {
     // ours still averages many of its pixels into each of ours. (Scaled
     // right down to the drawing, a small grainy photo lands up to 20 levels
     // off the full decode, at 2 times up to 8; at 8 times the photos we try
-    // are within a level, and a 24 MP one is still decoded at 1/8.)
+    // are within a level, and a 24 MP one is still decoded at 1/8.) A crop
+    // keeps that many of its own pixels, so more of the picture.
     constexpr std::int64_t codecMargin = 8;
-    const auto side = [](int drawn, int fullSide) {
-      return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{drawn} * codecMargin, 1,
-                                                       std::max(fullSide, 1)));
+    const auto side = [](int drawn, int cropped, int fullSide) {
+      const std::int64_t all = std::max(fullSide, 1);
+      const std::int64_t part = cropped > 0 ? cropped : all;
+      return static_cast<int>(
+          std::clamp<std::int64_t>((std::int64_t{drawn} * codecMargin * all + part - 1) / part, 1, all));
     };
     wanted_.clear();
-    for (const StretchTarget& t : targets_)
-      wanted_.push_back({side(t.width, full.width), side(t.height, full.height)});
+    for (const StretchTarget& t : targets_) {
+      const bool whole = t.crop.whole();
+      wanted_.push_back({side(t.width, whole ? 0 : t.crop.width, full.width),
+                         side(t.height, whole ? 0 : t.crop.height, full.height)});
+    }
   }
 
   const StretchPlan& plan_;
+  StretchOptions options_;
   bool planned_ = false;
   std::vector<StretchTarget> targets_;
   std::vector<PictureSize> wanted_;  // by the codec, for each drawing
@@ -128,12 +148,15 @@ class StretchSink : public RowSink {
   std::vector<AreaReducer*> active_;  // this decode's
   std::optional<PictureSize> asked_;  // of the decoder, this decode
   StretchedPicture result_;
+  int rowWidth_ = 0;
+  RunningSums running_;
 };
 
 // Decodes into a sink once for each scale its drawings want.
 template <class DecodeOnce>
-StretchedResult decodeEachScale(const StretchPlan& plan, DecodeOnce decodeOnce) {
-  StretchSink sink(plan);
+StretchedResult decodeEachScale(const StretchPlan& plan, const StretchOptions& options,
+                                DecodeOnce decodeOnce) {
+  StretchSink sink(plan, options);
   do {
     if (const DecodeStatus decoded = decodeOnce(sink); !decoded) return decoded.error();
   } while (sink.nextPass());
@@ -145,23 +168,19 @@ StretchedResult decodeEachScale(const StretchPlan& plan, DecodeOnce decodeOnce) 
 }  // namespace
 
 StretchedResult decodeStretched(ByteView bytes, const StretchPlan& plan,
-                                const DecodeLimits& limits) {
-  return decodeEachScale(
-      plan, [&](StretchSink& sink) { return decodePictureRows(bytes, limits, sink); });
+                                const DecodeLimits& limits, const StretchOptions& options) {
+  return decodeEachScale(plan, options,
+                         [&](StretchSink& sink) { return decodePictureRows(bytes, limits, sink); });
 }
 
-namespace {
-
-StretchPlan wholeAt(const std::vector<PictureSize>& sizes) {
-  return [&sizes](PictureSize) {
+StretchPlan wholeAt(std::vector<PictureSize> sizes) {
+  return [sizes = std::move(sizes)](PictureSize) {
     std::vector<StretchTarget> targets;
     for (const PictureSize& size : sizes)
       targets.push_back(StretchTarget::whole(size.width, size.height));
     return targets;
   };
 }
-
-}  // namespace
 
 StretchedResult decodeStretched(ByteView bytes, const std::vector<PictureSize>& sizes,
                                 const DecodeLimits& limits) {
@@ -170,9 +189,13 @@ StretchedResult decodeStretched(ByteView bytes, const std::vector<PictureSize>& 
 
 StretchedResult decodeStretchedFile(const std::string& name, const std::vector<PictureSize>& sizes,
                                     const DecodeLimits& limits) {
-  const StretchPlan plan = wholeAt(sizes);
+  return decodeStretchedFile(name, wholeAt(sizes), StretchOptions{}, limits);
+}
+
+StretchedResult decodeStretchedFile(const std::string& name, const StretchPlan& plan,
+                                    const StretchOptions& options, const DecodeLimits& limits) {
   // Read again for each scale: a file is never held whole.
-  return decodeEachScale(plan, [&](StretchSink& sink) -> DecodeStatus {
+  return decodeEachScale(plan, options, [&](StretchSink& sink) -> DecodeStatus {
     FileReader file(name);
     const DecodeStatus decoded = decodePictureRows(file, limits, sink);
     if (file.error()) return PictureError::unreadable(*file.error());
@@ -184,11 +207,16 @@ StretchedResult decodeStretchedFile(const std::string& name, const std::vector<P
 }
 
 StretchedResult decodeStretchedInput(const std::vector<PictureSize>& sizes, const DecodeLimits& limits) {
+  return decodeStretchedInput(wholeAt(sizes), StretchOptions{}, limits);
+}
+
+StretchedResult decodeStretchedInput(const StretchPlan& plan, const StretchOptions& options,
+                                     const DecodeLimits& limits) {
   // Held, as it cannot be read again for another scale.
   FileReader input = FileReader::standardInput();
   const Result<Bytes, FileError> bytes = readRest(input);
   if (!bytes) return PictureError::unreadable(bytes.error());
-  return decodeStretched(*bytes, sizes, limits);
+  return decodeStretched(*bytes, plan, limits, options);
 }
 
 }  // namespace morvane

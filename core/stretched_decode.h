@@ -8,7 +8,7 @@
 // times the drawing's size) and then stretched the rest of the way. Each
 // drawing gets the scale it would have alone, so that it is the same
 // whatever else is drawn with it: a JPEG whose drawings want different
-// scales is decoded once for each.
+// scales is decoded once for each (unless StretchOptions::oneDecode).
 
 #include <functional>
 #include <string>
@@ -23,8 +23,8 @@
 
 namespace morvane {
 
-// One drawing: the picture stretched to width x height, of which the
-// window (in destination pixels) is gathered.
+// One drawing: the picture, or the crop of it, stretched to width x
+// height, of which the window (in destination pixels) is gathered.
 struct StretchTarget {
   int width = 0;
   int height = 0;
@@ -32,12 +32,32 @@ struct StretchTarget {
   int windowTop = 0;
   int windowWidth = 0;
   int windowHeight = 0;
+  SourceArea crop;  // in pixels of the upright full picture; whole by default
 
-  static StretchTarget whole(int width, int height) { return {width, height, 0, 0, width, height}; }
+  static StretchTarget whole(int width, int height) {
+    return {width, height, 0, 0, width, height, {}};
+  }
+};
+
+// A PNG's transparency blended over white as the window shows it, or kept
+// as alpha.
+enum class PngAlpha { overWhite, kept };
+
+struct StretchOptions {
+  // A PngAlpha alone is options.
+  StretchOptions(PngAlpha pngAlpha = PngAlpha::overWhite) : pngAlpha(pngAlpha) {}
+
+  PngAlpha pngAlpha;
+  // Every drawing from one decode, at the scale the one that wants most
+  // wants, rather than each at its own.
+  bool oneDecode = false;
 };
 
 // The drawings, planned from the picture's upright full size.
 using StretchPlan = std::function<std::vector<StretchTarget>(PictureSize full)>;
+
+// The whole picture at each of these sizes.
+StretchPlan wholeAt(std::vector<PictureSize> sizes);
 
 struct StretchedPicture {
   PictureSize full;                   // the picture's own size
@@ -49,7 +69,7 @@ using StretchedResult = Result<StretchedPicture, PictureError>;
 // An error where decodePicture gives one (for JPEG: where the scaled decode
 // fails). A plan of no drawings still decodes, to tell whether it can.
 StretchedResult decodeStretched(ByteView bytes, const StretchPlan& plan,
-                                const DecodeLimits& limits = {});
+                                const DecodeLimits& limits = {}, const StretchOptions& options = {});
 // Each whole, at these sizes.
 StretchedResult decodeStretched(ByteView bytes, const std::vector<PictureSize>& sizes,
                                 const DecodeLimits& limits = {});
@@ -62,9 +82,13 @@ StretchedResult decodeStretched(ByteView bytes, const std::vector<PictureSize>& 
 // error.
 StretchedResult decodeStretchedFile(const std::string& name, const std::vector<PictureSize>& sizes,
                                     const DecodeLimits& limits = {});
+StretchedResult decodeStretchedFile(const std::string& name, const StretchPlan& plan,
+                                    const StretchOptions& options, const DecodeLimits& limits = {});
 // The same of standard input, up to the size a file may have; held whole,
 // since it cannot be read again for a second scale.
 StretchedResult decodeStretchedInput(const std::vector<PictureSize>& sizes,
+                                     const DecodeLimits& limits = {});
+StretchedResult decodeStretchedInput(const StretchPlan& plan, const StretchOptions& options,
                                      const DecodeLimits& limits = {});
 
 }  // namespace morvane

@@ -237,7 +237,7 @@ bool Surface::placeBackground() {
     const auto decoded = decodeStretched(backgroundPicture_, [&](PictureSize full) {
       area = backgroundArea(full);
       return std::vector<StretchTarget>{
-          {area.width, area.height, -area.left, -area.top, width_, height_}};
+          {area.width, area.height, -area.left, -area.top, width_, height_, {}}};
     });
     if (!decoded) return false;
     composite(image, decoded->drawings.front(), area.left, area.top, DrawMode::Copy);

@@ -10,6 +10,7 @@
 #include "core/endian.h"
 #include "core/files.h"
 #include "core/picture/decoders.h"
+#include "core/picture/picture_formats.h"
 #include "core/stretched_decode.h"
 #include "decoder_test_support.h"
 
@@ -274,6 +275,36 @@ TEST(DecodePng, FixturesFromAnotherEncoder) {
     SCOPED_TRACE(c.file);
     expectPicture(decodePicture(fixture(c.file)), c.width, c.height, c.expected);
   }
+}
+
+// Kept, the transparency comes as alpha and the colours as they are stored
+// (16 bits rounded to 8), interlaced or not.
+TEST(DecodePng, TransparencyKeptWhereTheTakerAsksForIt) {
+  struct Case {
+    const char* file;
+    int width, height;
+    std::vector<std::uint32_t> expected;
+  };
+  const Case cases[] = {
+      {"rgba16.png", 2, 1, {0x80FF0000, 0x000000FF}},
+      {"palette_trns.png", 3, 1, {0xFFFF0000, 0xFF00FF00, 0x000000FF}},
+      {"grey_alpha.png", 2, 1, {0x80404040, 0xFFC0C0C0}},
+      {"rgb8.png", 3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF808080}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    PictureSink kept({}, /*keepPngAlpha=*/true);
+    const Bytes bytes = fixture(c.file);
+    ASSERT_TRUE(decodePictureRows(ByteView(bytes), {}, kept));
+    EXPECT_EQ(kept.picture.width, c.width);
+    EXPECT_EQ(kept.picture.height, c.height);
+    EXPECT_EQ(kept.picture.pixels, c.expected);
+  }
+  const Bytes interlaced =
+      writePng({2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 40, 50, 60, 70, 0}, {}, {}, {}, true, ""});
+  PictureSink kept({}, true);
+  ASSERT_TRUE(decodePictureRows(ByteView(interlaced), {}, kept));
+  EXPECT_EQ(kept.picture.pixels, (std::vector<std::uint32_t>{0x280A141E, 0x00323C46}));
 }
 
 // Chunks of a PNG: where each starts and how long its data is.

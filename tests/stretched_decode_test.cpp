@@ -316,7 +316,7 @@ TEST(StretchedDecode, DrawsAsDrawPictureDoesWhereverItLands) {
     // Gathering only the window that shows, as a caller that knows where
     // it draws does.
     const auto stretched = decodeStretched(gif, [&](PictureSize) {
-      return std::vector<StretchTarget>{{c.width, c.height, -c.left, -c.top, 40, 36}};
+      return std::vector<StretchTarget>{{c.width, c.height, -c.left, -c.top, 40, 36, {}}};
     });
     ASSERT_TRUE(stretched);
     Surface actual = paintedCanvas(40, 36);

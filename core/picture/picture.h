@@ -15,8 +15,9 @@ namespace morvane {
 // Pixels are 0xAARRGGBB, rows top-down, alpha not premultiplied. Alpha 255
 // is opaque; below 255 the surface underneath shows through in proportion
 // (icon masks, GIF transparency, 32-bit icon alpha). PNG transparency is
-// blended over white while decoding, so PNG pictures are always opaque.
-// argbPixel and opaquePixel (colour.h) make them.
+// blended over white while decoding, so PNG pictures are opaque, unless
+// the taker keeps it (RowSink::keepsPngAlpha). argbPixel and opaquePixel
+// (colour.h) make them.
 struct Picture {
   int width = 0;
   int height = 0;

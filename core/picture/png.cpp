@@ -34,12 +34,18 @@ std::uint8_t overWhite(unsigned colour, unsigned alpha) {
 }
 
 // Rows arrive as R, G, B bytes, or R, G, B, A bytes whose transparency is
-// blended over white; both become opaque pixels. In place too, where the
-// samples end where the pixels do.
-void toPixels(const std::uint8_t* samples, std::uint32_t* pixels, std::size_t count, bool alpha) {
+// kept or blended over white; without it they become opaque pixels. In
+// place too, where the samples end where the pixels do.
+void toPixels(const std::uint8_t* samples, std::uint32_t* pixels, std::size_t count, bool alpha,
+              bool keepAlpha) {
   if (!alpha) {
     for (std::size_t i = 0; i < count; ++i, samples += 3)
       pixels[i] = opaquePixel(samples[0], samples[1], samples[2]);
+    return;
+  }
+  if (keepAlpha) {
+    for (std::size_t i = 0; i < count; ++i, samples += 4)
+      pixels[i] = argbPixel(samples[3], samples[0], samples[1], samples[2]);
     return;
   }
   for (std::size_t i = 0; i < count; ++i, samples += 4) {
@@ -167,14 +173,15 @@ void PngReader::row(png_structp png, png_bytep samples, png_uint_32 number, int 
   if (samples == nullptr) return;
   if (!reader.interlaced_) {
     if (number >= reader.height_) return;
-    toPixels(samples, reader.row_.data(), reader.width_, reader.alpha_);
+    toPixels(samples, reader.row_.data(), reader.width_, reader.alpha_, reader.sink_.keepsPngAlpha());
     reader.sink_.row(static_cast<int>(number), reader.row_.data());
     return;
   }
   if (pass < 0 || pass > 6) return;
   const png_uint_32 y = PNG_ROW_FROM_PASS_ROW(number, pass);
   if (y >= reader.height_) return;
-  toPixels(samples, reader.row_.data(), PNG_PASS_COLS(reader.width_, pass), reader.alpha_);
+  toPixels(samples, reader.row_.data(), PNG_PASS_COLS(reader.width_, pass), reader.alpha_,
+           reader.sink_.keepsPngAlpha());
   reader.sink_.rowPart(static_cast<int>(y), static_cast<int>(PNG_PASS_START_COL(pass)),
                        1 << PNG_PASS_COL_SHIFT(pass), reader.row_.data());
 }

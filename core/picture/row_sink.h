@@ -48,21 +48,28 @@ class RowSink {
   // A decoder that had to build the whole picture anyway (an icon, a turned
   // photo) hands it over at once: by default row by row.
   virtual bool whole(Picture&& picture, int eighths);
+  // Whether a PNG's transparency comes as alpha. The window shows a PNG
+  // blended over white, so that is what it is decoded to unless the taker
+  // keeps the alpha (a 32-bit icon does).
+  virtual bool keepsPngAlpha() const { return false; }
 };
 
 // Keeps every row: the whole picture, as decodePicture gives it.
 class PictureSink : public RowSink {
  public:
-  explicit PictureSink(const DecodeLimits& limits) : limits_(limits) {}
+  explicit PictureSink(const DecodeLimits& limits, bool keepPngAlpha = false)
+      : limits_(limits), keepPngAlpha_(keepPngAlpha) {}
   bool begin(const Delivery& rows) override;
   void row(int y, const std::uint32_t* pixels) override;
   void rowPart(int y, int first, int step, const std::uint32_t* pixels) override;
   bool whole(Picture&& picture, int eighths) override;
+  bool keepsPngAlpha() const override { return keepPngAlpha_; }
 
   Picture picture;
 
  private:
   DecodeLimits limits_;
+  bool keepPngAlpha_;
 };
 
 }  // namespace morvane
