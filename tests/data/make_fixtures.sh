@@ -98,3 +98,15 @@ convert \( -size 100x50 xc:'#ff0000' -size 100x50 xc:'#0000ff' +append \) \
   \( -size 100x50 xc:'#00ff00' -size 100x50 xc:'#ffff00' +append \) -append -type TrueColor \
   BMP3:pictures/quadrants.bmp
 convert rose: -resize 200% -quality 90 -strip pictures/photo.jpg
+
+# --- Pictures for icons at Windows' sizes ---
+# A 300x225 logo whose edges fade out over a few pixels (a blurred mask),
+# its colour a radial ramp; a photo larger than the largest icon (the rose
+# at 280x184); a 16x16 pixel-art face with transparent corners, 4 colours.
+convert -size 300x225 radial-gradient:'#ffd040'-'#c02080' \
+  \( -size 300x225 xc:black -fill white -draw "roundrectangle 36,28 264,197 48,48" -blur 0x6 \) \
+  -alpha off -compose CopyOpacity -composite "${notime[@]}" -strip PNG32:sized/logo.png
+convert rose: -resize 400% -quality 90 -strip sized/rose.jpg
+convert -size 16x16 xc:none +antialias -fill '#ffcc00' -draw "circle 7.5,7.5 7.5,0.5" \
+  -fill black -draw "rectangle 4,4 5,6" -draw "rectangle 10,4 11,6" \
+  -fill '#c00000' -draw "rectangle 4,10 11,11" -draw "point 3,9" -draw "point 12,9" sized/pixels.gif

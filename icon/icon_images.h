@@ -1,0 +1,45 @@
+#pragma once
+// A picture made into icon images of several sizes, from one decode: with
+// its own transparency (32 bits), or drawn on the window's canvas as the
+// three formats of the window are (24 bits).
+
+#include <cstdint>
+#include <vector>
+
+#include "icon/icon_fit.h"
+#include "core/stretched_decode.h"
+
+namespace morvane::icon {
+
+enum class Depth {
+  bits32,  // colour and alpha: each pixel the alpha-weighted area average
+  bits24,  // opaque, as the window converts: over its canvas's colour
+};
+
+struct IconSpec {
+  std::vector<int> sizes;
+  Depth depth = Depth::bits32;
+  Fit fit = Fit::stretch;
+  int pngFrom = 256;  // images of this size and larger are stored as PNG; 0 for none
+};
+
+struct IconImage {
+  int size = 0;
+  // size x size pixels 0xAARRGGBB, not premultiplied, rows top-down; all
+  // opaque at 24 bits.
+  std::vector<std::uint32_t> pixels;
+};
+
+// The drawings to decode for the spec's sizes, planned from the picture's
+// size; and how: all from one decode, at the scale the largest allows, its
+// PNG transparency kept at 32 bits and blended over white at 24 as the
+// window shows it.
+StretchPlan planFor(const IconSpec& spec);
+StretchOptions decodeOptionsFor(const IconSpec& spec);
+
+// One image for each of the spec's sizes, in order, from a picture decoded
+// with planFor(spec). Where a pad leaves margins they are transparent at 32
+// bits and the canvas's colour at 24.
+std::vector<IconImage> iconImages(const StretchedPicture& picture, const IconSpec& spec);
+
+}  // namespace morvane::icon
