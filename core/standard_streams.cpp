@@ -46,5 +46,6 @@ Status<FileError> writeStandardOutput(const Bytes& bytes) {
 }
 
 bool standardOutputIsTerminal() { return isTerminal(stdout); }
+bool standardErrorIsTerminal() { return isTerminal(stderr); }
 
 }  // namespace morvane

@@ -1,69 +1,90 @@
-// morvane-convert: the main window's conversion and save without a window.
-// The canvases start as a freshly started window's do and the same
-// conversion routines run on them, so the file written is byte for byte the
-// one that converting right after start-up and saving gives.
+// morvane-convert: the main window's conversion and save without a window,
+// byte for byte the icon that converting right after start-up and saving
+// gives; and icons of the sizes Windows draws, with the picture's
+// transparency, for one picture or a folder's worth.
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
-#include <future>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
-#include "icon/program_state.h"
-#include "icon/conversion.h"
-#include "core/files.h"
-#include "core/limits.h"
-#include "core/picture/picture_formats.h"
+#include "icon/batch.h"
+#include "icon/conversion_job.h"
+#include "icon/failure_text.h"
+#include "icon/icon_sizes.h"
 #include "core/standard_streams.h"
-#include "core/stretched_decode.h"
 
-namespace morvane {
+namespace morvane::icon {
 namespace {
-
-enum ExitStatus { written = 0, badPicture = 1, usageError = 2, notWritten = 3 };
-
-// As a picture's name, standard input; as the icon's, standard output.
-constexpr std::string_view standardStream = "-";
-
-constexpr std::string_view formatsRead = "BMP, JPEG, PNG, GIF, ICO, CUR or PCX";
 
 constexpr std::string_view version = "morvane-convert 1.0.0";
 
 constexpr std::string_view usage =
-    "usage: morvane-convert --format=16|32|16,32 [--second=PICTURE2] PICTURE OUTPUT.ico\n";
+    "usage: morvane-convert --format=16|32|16,32 [--second=PICTURE2] PICTURE OUTPUT.ico\n"
+    "       morvane-convert --sizes=LIST [--depth=32|24] [--fit=stretch|pad|crop]\n"
+    "                       [--png-from=N] PICTURE OUTPUT.ico\n"
+    "       morvane-convert (--format=... | --sizes=LIST ...) --output-dir=DIR PICTURE...\n";
 
-constexpr std::string_view options =
-    "Turns PICTURE into a 24-bit Windows icon file, as the Morvane window does.\n"
+constexpr std::string_view help =
+    "Turns a picture into a Windows icon file. With --format the icon is the one\n"
+    "the Morvane window makes: 24 bits per pixel, fully opaque. With --sizes it\n"
+    "holds any of the sizes Windows draws icons at, with the picture's\n"
+    "transparency, all made from one reading of the picture.\n"
     "\n"
-    "  --format=16       one 16x16 image\n"
-    "  --format=32       one 32x32 image\n"
-    "  --format=16,32    a 16x16 and a 32x32 image in one file\n"
-    "  --second=PICTURE2 with --format=16,32: the picture for the 32x32 image\n"
-    "                    (without it both images come from PICTURE)\n"
-    "  -h, --help        print this help\n"
-    "  --version         print the version\n"
+    "  --format=16        one 16x16 image\n"
+    "  --format=32        one 32x32 image\n"
+    "  --format=16,32     a 16x16 and a 32x32 image in one file\n"
+    "  --second=PICTURE2  with --format=16,32: the picture for the 32x32 image\n"
+    "                     (without it both images come from PICTURE)\n"
+    "  --sizes=LIST       images of these sizes, in this order, separated by\n"
+    "                     commas: any of 16, 20, 24, 32, 40, 48, 64, 96, 128\n"
+    "                     and 256, each once\n"
+    "  --depth=32         (the default) colour and alpha: each pixel is the\n"
+    "                     average of the picture's pixels it covers, weighted\n"
+    "                     by how opaque they are, and its alpha their coverage;\n"
+    "                     wholly transparent pixels are masked\n"
+    "  --depth=24         opaque, each image made as --format makes it\n"
+    "  --fit=stretch      (the default) the whole picture squeezed to a square\n"
+    "  --fit=pad          the whole picture, proportions kept, centred between\n"
+    "                     transparent margins (at 24 bits, the window's grey)\n"
+    "  --fit=crop         the largest square in the middle of the picture\n"
+    "  --png-from=N       images of N pixels and larger are stored as PNG\n"
+    "                     (default 256; 0 for none)\n"
+    "  --output-dir=DIR   one icon for each PICTURE, written in the folder DIR\n"
+    "                     under the picture's name with .ico for its\n"
+    "                     extension; several converted at once, on every core\n"
+    "  -h, --help         print this help\n"
+    "  --version          print the version\n"
     "\n"
     "An option's value may follow it after \"=\" or a space. PICTURE or PICTURE2 may\n"
     "be \"-\" for standard input, and OUTPUT.ico \"-\" for standard output when that\n"
-    "is not a terminal.\n";
-
-constexpr std::string_view exitStatuses =
+    "is not a terminal. Pictures may be BMP, JPEG, PNG, GIF, ICO, CUR or PCX files.\n"
+    "\n"
+    "Examples:\n"
+    "  A favicon for a web site, from a logo with transparent edges:\n"
+    "    morvane-convert --sizes=16,32,48 logo.png favicon.ico\n"
+    "  An application icon with every size Windows draws:\n"
+    "    morvane-convert --sizes=16,20,24,32,40,48,64,96,128,256 app.png app.ico\n"
+    "  A folder of logos, each to its own icon in icons/, kept in proportion:\n"
+    "    morvane-convert --sizes=16,32,48,256 --fit=pad --output-dir=icons logos/*.png\n"
+    "\n"
     "Exit status: 0 written, 1 a picture cannot be read or decoded, 2 usage error,\n"
-    "3 the icon file cannot be written (an existing file is left as it was).\n";
+    "3 the icon file cannot be written (an existing file is left as it was).\n"
+    "With --output-dir, the worst of all the pictures'.\n";
 
-enum class Format { size16, size32, both };
-
+// What was asked for: one job, or with --output-dir one for each picture.
 struct Request {
-  Format format = Format::size16;
-  std::optional<std::string> second;
-  std::string picture;
-  std::string output;
+  std::vector<ConversionJob> jobs;
+  bool batch = false;
 };
 
 // What to print and exit with at once, for --help and --version.
@@ -110,6 +131,15 @@ auto oneOf(std::vector<std::string> names, std::string what, std::string choices
   };
 }
 
+// 0 to 256, or -1.
+int pngFromOf(const std::string& value) {
+  int n = -1;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+  return !value.empty() && error == std::errc() && end == value.data() + value.size() && n >= 0 && n <= 256
+             ? n
+             : -1;
+}
+
 // A Request, what to answer at once, or what is wrong with the arguments.
 // "--" ends the options, so a picture whose name starts with a dash can
 // still be named.
@@ -122,12 +152,32 @@ std::variant<Request, Answer, UsageError> parseArguments(const std::vector<std::
   bool helpAsked = false, versionAsked = false;
   app.add_flag("-h,--help", helpAsked);
   app.add_flag("--version", versionAsked);
-  std::vector<std::string> format, second, names;
+  std::vector<std::string> format, second, sizes, depth, fit, pngFrom, outputDir, names;
   CLI::Option* formatOption =
       addValueOption(app, "--format", format)->check(oneOf({"16", "32", "16,32"}, "format", "16, 32 or 16,32"));
   CLI::Option* secondOption = addValueOption(app, "--second", second)->check([](const std::string& v) {
     return v.empty() ? std::string("names no picture") : std::string();
   });
+  CLI::Option* sizesOption =
+      addValueOption(app, "--sizes", sizes)->excludes(formatOption)->check([](const std::string& v) {
+        const auto parsed = parseIconSizes(v);
+        return parsed ? std::string() : parsed.error();
+      });
+  CLI::Option* depthOption = addValueOption(app, "--depth", depth)
+                                 ->needs(sizesOption)
+                                 ->check(oneOf({"32", "24"}, "depth", "32 or 24"));
+  CLI::Option* fitOption = addValueOption(app, "--fit", fit)
+                               ->needs(sizesOption)
+                               ->check(oneOf({"stretch", "pad", "crop"}, "fit", "stretch, pad or crop"));
+  CLI::Option* pngFromOption =
+      addValueOption(app, "--png-from", pngFrom)->needs(sizesOption)->check([](const std::string& v) {
+        return pngFromOf(v) >= 0 ? std::string()
+                                 : "takes a size in pixels from 0 to 256, not \"" + v + "\"";
+      });
+  CLI::Option* outputDirOption =
+      addValueOption(app, "--output-dir", outputDir)->excludes(secondOption)->check([](const std::string& v) {
+        return v.empty() ? std::string("names no folder") : std::string();
+      });
   app.add_option("names", names);
 
   // CLI11 takes the arguments last first.
@@ -138,114 +188,88 @@ std::variant<Request, Answer, UsageError> parseArguments(const std::vector<std::
   } catch (const CLI::ParseError& error) {
     return UsageError{error.what()};
   }
-  if (helpAsked)
-    return Answer{std::string(usage) + "\n" + std::string(options) + "Pictures may be " +
-                  std::string(formatsRead) + " files.\n\n" + std::string(exitStatuses)};
+  if (helpAsked) return Answer{std::string(usage) + "\n" + std::string(help)};
   if (versionAsked) return Answer{std::string(version) + "\n"};
-  for (const CLI::Option* option : {formatOption, secondOption})
+  for (const CLI::Option* option :
+       {formatOption, secondOption, sizesOption, depthOption, fitOption, pngFromOption, outputDirOption})
     if (option->count() > 1) return UsageError{option->get_name() + " is given twice"};
 
-  if (format.empty()) return UsageError{"--format is missing"};
+  if (format.empty() && sizes.empty()) return UsageError{"--format or --sizes is missing"};
+  if (!second.empty() && (format.empty() || format[0] != "16,32"))
+    return UsageError{"--second is only for --format=16,32"};
+  // Every value has passed its check.
+  std::variant<WindowFormat, IconSpec> icon;
+  if (!format.empty()) {
+    icon = format[0] == "16" ? WindowFormat::size16 : format[0] == "32" ? WindowFormat::size32 : WindowFormat::both;
+  } else {
+    IconSpec spec;
+    spec.sizes = *parseIconSizes(sizes[0]);
+    if (!depth.empty() && depth[0] == "24") spec.depth = Depth::bits24;
+    if (!fit.empty()) spec.fit = fit[0] == "pad" ? Fit::pad : fit[0] == "crop" ? Fit::crop : Fit::stretch;
+    if (!pngFrom.empty()) spec.pngFrom = pngFromOf(pngFrom[0]);
+    icon = spec;
+  }
+
   Request request;
-  request.format = format[0] == "16" ? Format::size16 : format[0] == "32" ? Format::size32 : Format::both;
-  if (!second.empty()) {
-    if (request.format != Format::both) return UsageError{"--second is only for --format=16,32"};
-    request.second = second[0];
+  if (!outputDir.empty()) {
+    if (names.empty()) return UsageError{"no PICTURE to convert"};
+    request.batch = true;
+    std::map<std::string, std::string> pictureOf;  // each icon's name: the picture it is made of
+    for (const std::string& picture : names) {
+      if (picture == standardStream)
+        return UsageError{"with --output-dir, standard input (-) has no name to give an icon"};
+      const std::string output = outputFor(outputDir[0], picture);
+      if (const auto [at, fresh] = pictureOf.emplace(output, picture); !fresh)
+        return UsageError{at->second + " and " + picture + " would both be written to " + output};
+      request.jobs.push_back({picture, output, icon, std::nullopt});
+    }
+    return request;
   }
   if (names.size() != 2)
     return UsageError{names.size() < 2 ? "PICTURE and OUTPUT.ico are both needed"
                                        : "too many names: only PICTURE and OUTPUT.ico"};
-  request.picture = names[0];
-  request.output = names[1];
-  if (request.picture == standardStream && request.second == standardStream)
+  ConversionJob job{names[0], names[1], icon, std::nullopt};
+  if (!second.empty()) job.second = second[0];
+  if (job.picture == standardStream && job.second == standardStream)
     return UsageError{"standard input (-) can be only one of the pictures"};
   // Refused before anything is read: whoever forgot to redirect it would
   // get a screenful of bytes.
-  if (request.output == standardStream && standardOutputIsTerminal())
+  if (job.output == standardStream && standardOutputIsTerminal())
     return UsageError{"standard output is a terminal: an icon is no text to show there "
                       "(redirect it, or name a file)"};
+  request.jobs.push_back(std::move(job));
   return request;
 }
 
-std::string article(std::string_view format) {
-  return format.find_first_of("AEIO") == 0 ? "an" : "a";
-}
+// How far a batch has got, as one line on standard error redrawn in place;
+// only when a person watches it there.
+class Progress {
+ public:
+  explicit Progress(std::size_t total) : total_(total), shown_(standardErrorIsTerminal()) {}
 
-// Whether the format is decoded at all: a picture of it that is refused as
-// unsupported is a kind of it that is not.
-bool decoded(std::string_view format) {
-  for (const PictureFormat& known : pictureFormats())
-    if (known.name == format && known.decode != nullptr) return true;
-  return false;
-}
-
-// Why a file cannot be used, after its name; `doing` is "read" or "written".
-std::string describe(const FileError& error, std::string_view doing) {
-  switch (error.kind) {
-    case FileError::Kind::folder: return "is a folder";
-    case FileError::Kind::notAFile: return "is not a file that can be " + std::string(doing);
-    case FileError::Kind::tooLarge:
-      return "is too large: " + std::to_string(error.size) + " bytes, over the limit of " +
-             std::to_string(maxReadFileSize / mebibyte) + " MiB";
-    case FileError::Kind::system: break;
+  void update(std::size_t finished) {
+    show("morvane-convert: " + std::to_string(finished) + " of " + std::to_string(total_) +
+         " pictures done");
   }
-  return "cannot be " + std::string(doing) + ": " + error.reason;
-}
-
-// Rounded up, so that what is over a limit never reads as the limit.
-std::string mebibytes(std::int64_t bytes) {
-  const auto unit = static_cast<std::int64_t>(mebibyte);
-  return std::to_string((bytes + unit - 1) / unit) + " MiB";
-}
-
-// Why a picture cannot be used, after its name.
-std::string describe(const PictureError& error) {
-  const std::string format(error.format);
-  switch (error.kind) {
-    case PictureError::Kind::unsupported:
-      if (format.empty())
-        return "is not a picture that morvane-convert reads (" + std::string(formatsRead) + ")";
-      if (decoded(format))
-        return "is a kind of " + format + " picture that morvane-convert does not read";
-      return "is " + article(format) + " " + format + " picture, which morvane-convert does " +
-             "not read (only " + std::string(formatsRead) + ")";
-    case PictureError::Kind::damaged: return "is a damaged " + format + " picture";
-    case PictureError::Kind::truncated:
-      if (format.empty()) return "is empty";
-      return "is " + article(format) + " " + format + " picture cut short";
-    case PictureError::Kind::overLimits: {
-      const std::string picture = "is " + article(format) + " " + format + " picture of " +
-                                  std::to_string(error.width) + "x" +
-                                  std::to_string(error.height) + " pixels";
-      if (error.workingMemory > 0)
-        return picture + ", whose decoding would take " + mebibytes(error.workingMemory) +
-               ", over the limit of " + mebibytes(error.limits.maxWorkingMemory);
-      return picture + ", over the limits of " + std::to_string(error.limits.maxSide) +
-             " pixels a side and " + std::to_string(error.limits.maxPixels) + " pixels in all";
-    }
-    case PictureError::Kind::unreadable:
-      if (error.file.kind == FileError::Kind::folder) return "is a folder, not a picture";
-      return describe(error.file, "read");
+  void report(const std::string& message) {
+    show("");
+    std::cerr << "morvane-convert: " << message << "\n";
   }
-  return "cannot be decoded";
-}
+  void end() { show(""); }
 
-// The picture decoded ("-" is standard input), or nothing after telling on
-// standard error why it cannot be used. Undecodable bytes are refused here,
-// where the window would quietly keep the canvas's earlier content: a
-// script wants to know.
-StretchedResult decodeNamed(const std::string& name, const std::vector<PictureSize>& sizes) {
-  return name == standardStream ? decodeStretchedInput(sizes) : decodeStretchedFile(name, sizes);
-}
-
-std::optional<StretchedPicture> usable(const std::string& name, StretchedResult decoded) {
-  if (!decoded) {
-    std::cerr << "morvane-convert: " << (name == standardStream ? "standard input" : name) << ": "
-              << describe(decoded.error()) << "\n";
-    return std::nullopt;
+ private:
+  void show(const std::string& line) {
+    if (!shown_) return;
+    // Spaces over what was longer, then the line again for the cursor.
+    std::cerr << '\r' << line << std::string(line.size() < width_ ? width_ - line.size() : 0, ' ')
+              << '\r' << line << std::flush;
+    width_ = line.size();
   }
-  return std::move(*decoded);
-}
+
+  std::size_t total_;
+  bool shown_;
+  std::size_t width_ = 0;
+};
 
 int run(const std::vector<std::string>& args) {
   const auto parsed = parseArguments(args);
@@ -258,61 +282,23 @@ int run(const std::vector<std::string>& args) {
     return usageError;
   }
   const Request& request = std::get<Request>(parsed);
-
-  // Without a second picture, the two-size format draws both images from
-  // the first, decoded together for both sizes (stretched_decode.h).
-  std::vector<PictureSize> firstSizes;
-  if (request.format != Format::size32) firstSizes.push_back({16, 16});
-  if (request.format == Format::size32 || (request.format == Format::both && !request.second))
-    firstSizes.push_back({32, 32});
-  // Each picture is decoded once, straight to its icon sizes, as it is read;
-  // the second on a core of its own while the first is. The first's error
-  // is the one told, as when they were decoded one after the other.
-  std::future<StretchedResult> secondDecode;
-  if (request.second)
-    secondDecode = std::async(std::launch::async, [&request] {
-      return decodeNamed(*request.second, {{32, 32}});
-    });
-  const std::optional<StretchedPicture> first =
-      usable(request.picture, decodeNamed(request.picture, firstSizes));
-  if (!first) return badPicture;
-  std::optional<StretchedPicture> second;
-  if (request.second) {
-    second = usable(*request.second, secondDecode.get());
-    if (!second) return badPicture;
+  if (!request.batch) {
+    const JobOutcome outcome = runJob(request.jobs.front());
+    if (outcome.status != written) std::cerr << "morvane-convert: " << outcome.message << "\n";
+    return outcome.status;
   }
 
-  ProgramState state;
-  Surface canvas16 = icon::freshIconCanvas(16);
-  Surface canvas32 = icon::freshIconCanvas(32);
-  const AreaReducer& firstDrawing = first->drawings.front();
-  switch (request.format) {
-    case Format::size16: icon::convert16(state, &firstDrawing, canvas16); break;
-    case Format::size32: icon::convert32(state, &firstDrawing, canvas32); break;
-    case Format::both:
-      icon::convertBoth(state, &firstDrawing,
-                        second ? &second->drawings.front() : &first->drawings.back(), canvas16,
-                        canvas32);
-      break;
-  }
-
-  if (request.output == standardStream) {
-    if (const Status<FileError> sent = writeStandardOutput(state.outputIcon); !sent) {
-      std::cerr << "morvane-convert: standard output: " << describe(sent.error(), "written") << "\n";
-      return notWritten;
-    }
-    return written;
-  }
-  if (const Status<FileError> saved = writeFile(request.output, state.outputIcon); !saved) {
-    std::cerr << "morvane-convert: " << request.output << ": " << describe(saved.error(), "written")
-              << " (any file of that name is left as it was)\n";
-    return notWritten;
-  }
-  return written;
+  Progress progress(request.jobs.size());
+  const ExitStatus worst = runBatch(
+      request.jobs, std::max(1u, std::thread::hardware_concurrency()),
+      [&](const JobOutcome& outcome) { progress.report(outcome.message); },
+      [&](std::size_t finished) { progress.update(finished); });
+  progress.end();
+  return worst;
 }
 
 }  // namespace
-}  // namespace morvane
+}  // namespace morvane::icon
 
 #ifdef _WIN32
 // Windows hands narrow arguments over in the ANSI code page; take them wide
@@ -323,8 +309,10 @@ int wmain(int argc, wchar_t** argv) {
     const std::u8string utf8 = std::filesystem::path(argv[i]).u8string();
     args.emplace_back(utf8.begin(), utf8.end());
   }
-  return morvane::run(args);
+  return morvane::icon::run(args);
 }
 #else
-int main(int argc, char** argv) { return morvane::run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  return morvane::icon::run(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif

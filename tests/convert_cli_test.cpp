@@ -175,7 +175,11 @@ TEST_F(ConvertCli, HelpAndVersion) {
     const CliRun r = run({asked});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind(usageLine, 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("\n  --format=16,32    a 16x16 and a 32x32 image in one file\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n  --format=16,32     a 16x16 and a 32x32 image in one file\n"), std::string::npos);
+    // The examples: a favicon, an application icon, a folder of logos.
+    EXPECT_NE(r.out.find("morvane-convert --sizes=16,32,48 logo.png favicon.ico"), std::string::npos);
+    EXPECT_NE(r.out.find("--sizes=16,20,24,32,40,48,64,96,128,256 app.png app.ico"), std::string::npos);
+    EXPECT_NE(r.out.find("--output-dir=icons logos/*.png"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
   const CliRun r = run({"--version"});
@@ -192,6 +196,15 @@ TEST_F(ConvertCli, AValueMayFollowItsOptionAfterASpace) {
                         picturePath("quadrants.bmp"), in("out.ico")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(readFile(in("out.ico")).valueOr({}), expected);
+
+  const CliRun spaced = run({"--sizes", "16,32", "--depth", "24", "--fit", "pad", "--png-from", "0",
+                             picturePath("quadrants.bmp"), in("spaced.ico")});
+  const CliRun joined = run({"--sizes=16,32", "--depth=24", "--fit=pad", "--png-from=0",
+                             picturePath("quadrants.bmp"), in("joined.ico")});
+  EXPECT_EQ(spaced.status, 0) << spaced.err;
+  EXPECT_EQ(joined.status, 0) << joined.err;
+  EXPECT_EQ(contents(dir / "spaced.ico"), contents(dir / "joined.ico"));
+  EXPECT_FALSE(contents(dir / "joined.ico").empty());
 }
 
 TEST_F(ConvertCli, UsageErrorsNameTheProblemAndShowTheUsage) {
@@ -202,8 +215,8 @@ TEST_F(ConvertCli, UsageErrorsNameTheProblemAndShowTheUsage) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{}, "--format is missing"},
-      {{picture, out}, "--format is missing"},
+      {{}, "--format or --sizes is missing"},
+      {{picture, out}, "--format or --sizes is missing"},
       {{"--format=24", picture, out}, "--format: unknown format \"24\" (use 16, 32 or 16,32)"},
       {{"--format=", picture, out}, "--format: unknown format \"\""},
       // A name where the value should be is taken as the value.
@@ -220,6 +233,27 @@ TEST_F(ConvertCli, UsageErrorsNameTheProblemAndShowTheUsage) {
       {{"--format=16", "--size=16", picture, out}, "The following argument was not expected: --size=16"},
       {{"--format=16", "-x", picture, out}, "The following argument was not expected: -x"},
       {{"--format=16,32", "--second=-", "-", out}, "standard input (-) can be only one of the pictures"},
+      {{"--sizes=16,17", picture, out},
+       "--sizes: unknown size \"17\" (use 16, 20, 24, 32, 40, 48, 64, 96, 128 or 256)"},
+      {{"--sizes=16,,32", picture, out}, "--sizes: unknown size \"\""},
+      {{"--sizes=32,16,32", picture, out}, "--sizes: size 32 is given twice"},
+      {{"--sizes=16", "--sizes=32", picture, out}, "--sizes is given twice"},
+      {{"--sizes=16", "--format=16", picture, out}, "--format excludes --sizes"},
+      {{"--format=16", "--depth=24", picture, out}, "--depth requires --sizes"},
+      {{"--format=16", "--fit=pad", picture, out}, "--fit requires --sizes"},
+      {{"--format=16", "--png-from=0", picture, out}, "--png-from requires --sizes"},
+      {{"--sizes=16", "--depth=16", picture, out}, "--depth: unknown depth \"16\" (use 32 or 24)"},
+      {{"--sizes=16", "--fit=fill", picture, out}, "--fit: unknown fit \"fill\" (use stretch, pad or crop)"},
+      {{"--sizes=16", "--png-from=300", picture, out},
+       "--png-from: takes a size in pixels from 0 to 256, not \"300\""},
+      {{"--sizes=16", "--png-from=-1", picture, out},
+       "--png-from: takes a size in pixels from 0 to 256, not \"-1\""},
+      {{"--sizes=16", "--output-dir=" + in(""), "-"},
+       "with --output-dir, standard input (-) has no name to give an icon"},
+      {{"--sizes=16", "--output-dir=" + in("")}, "no PICTURE to convert"},
+      {{"--format=16", "--output-dir=", picture}, "--output-dir: names no folder"},
+      {{"--format=16,32", "--second=" + picture, "--output-dir=" + in(""), picture},
+       "--second excludes --output-dir"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -537,6 +571,63 @@ TEST_F(ConvertCli, AnIconIsNotWrittenToATerminal) {
             0u);
 }
 #endif
+
+// Many pictures, each to its own icon in one folder, on several threads:
+// a failure stops none of the others, each is named, and the exit status
+// is the worst.
+TEST_F(ConvertCli, OutputDirConvertsEveryPictureWhateverTheOthersDo) {
+  writeText(dir / "notes.png", "not a picture at all");
+  fs::create_directories(dir / "icons");
+  std::vector<std::string> pictures = {picturePath("pattern.png"), in("notes.png"),
+                                       picturePath("quadrants.bmp"), in("missing.jpg"),
+                                       picturePath("photo.jpg")};
+  std::vector<std::string> args = {"--format=16,32", "--output-dir=" + in("icons")};
+  args.insert(args.end(), pictures.begin(), pictures.end());
+  const CliRun r = run(args);
+  EXPECT_EQ(r.status, 1);
+  // In whichever order they finished; no progress line off a terminal.
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = r.err.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(r.err.substr(start, end - start));
+  std::sort(lines.begin(), lines.end());
+  ASSERT_EQ(lines.size(), 2u) << r.err;
+  EXPECT_TRUE(withReason(lines[0] + "\n", "morvane-convert: " + in("missing.jpg") + ": cannot be read: ",
+                         ENOENT, "\n"));
+  EXPECT_EQ(lines[1], "morvane-convert: " + in("notes.png") +
+                          ": is not a picture that morvane-convert reads (BMP, JPEG, PNG, GIF, ICO, CUR or PCX)");
+  // Each icon as one conversion of its own writes it.
+  for (const char* picture : {"pattern.png", "quadrants.bmp", "photo.jpg"}) {
+    SCOPED_TRACE(picture);
+    const fs::path written = (dir / "icons" / picture).replace_extension(".ico");
+    ASSERT_TRUE(fs::exists(written));
+    ASSERT_EQ(run({"--format=16,32", picturePath(picture), in("alone.ico")}).status, 0);
+    EXPECT_EQ(contents(written), contents(dir / "alone.ico"));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "icons"), fs::directory_iterator()), 3);
+
+  // Into a folder that is not there every icon fails to be written: 3 is
+  // worse than the 1 of the picture that does not decode.
+  const CliRun missing = run({"--sizes=16", "--output-dir=" + in("nowhere"), picturePath("pattern.png"),
+                              in("notes.png")});
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_NE(missing.err.find((dir / "nowhere" / "pattern.ico").string() + ": cannot be written"),
+            std::string::npos)
+      << missing.err;
+  EXPECT_NE(missing.err.find(in("notes.png") + ": is not a picture"), std::string::npos);
+
+  // Two pictures of one name would overwrite each other's icon.
+  fs::create_directories(dir / "a");
+  fs::copy_file(picturePath("pattern.png"), dir / "a" / "quadrants.png");
+  const CliRun clash = run({"--sizes=16", "--output-dir=" + in("icons"), picturePath("quadrants.bmp"),
+                            in("a/quadrants.png")});
+  EXPECT_EQ(clash.status, 2);
+  EXPECT_EQ(clash.err.rfind("morvane-convert: " + picturePath("quadrants.bmp") + " and " +
+                                in("a/quadrants.png") + " would both be written to " +
+                                (dir / "icons" / "quadrants.ico").string() + "\n",
+                            0),
+            0u)
+      << clash.err;
+}
 
 }  // namespace
 }  // namespace morvane
