@@ -1,12 +1,17 @@
 // Icons read back by readers we did not write: Qt's own ICO reader and
-// icotool (icoutils). They must see the sizes, 24 bits per pixel and the
-// same opaque pixels: in every saved icon those of the previews, in the
-// reference icons those of each other and of the pictures.
+// icotool (icoutils), and for the icons with alpha ImageMagick and
+// GdkPixbuf too. They must see the sizes, the depth and the same pixels:
+// in every saved icon those of the previews, in the reference icons those
+// of each other and of the pictures, in the icons at Windows' sizes each
+// other's.
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "icon_test_support.h"
 #include "main_window_driver.h"
@@ -128,6 +133,100 @@ TEST(IconReaders, SeeTheSamePixelsInTheReferenceIcons) {
         EXPECT_EQ(qt.pixel(0, 0), qRgb(255, 0, 0));
         EXPECT_EQ(qt.pixel(n - 1, n - 1), qRgb(255, 255, 0));
       }
+    }
+  }
+}
+
+// Within `levels`: alpha everywhere, colour wherever both show some of it
+// (a wholly transparent pixel has none). Qt keeps an icon's pixels
+// premultiplied by alpha, which loses the colour of a faint pixel; it is
+// held to what shows, colour times alpha.
+enum class Colours { straight, premultiplied };
+
+::testing::AssertionResult agree(const QImage& a, const QImage& b, Colours colours, int levels = 1) {
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << "sizes differ";
+  int seen = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const bool colourShows = qAlpha(p) > 0 && qAlpha(q) > 0;
+      if (colourShows) ++seen;
+      const auto shown = [&](int channel, int alpha) {
+        return colours == Colours::straight ? channel : (channel * alpha + 127) / 255;
+      };
+      const auto off = [&](int cp, int cq) {
+        return std::abs(shown(cp, qAlpha(p)) - shown(cq, qAlpha(q))) > levels;
+      };
+      if (std::abs(qAlpha(p) - qAlpha(q)) > levels ||
+          (colourShows && (off(qRed(p), qRed(q)) || off(qGreen(p), qGreen(q)) || off(qBlue(p), qBlue(q)))))
+        return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << std::hex << p
+                                             << " and " << q;
+    }
+  if (seen == 0) return ::testing::AssertionFailure() << "nothing shows";
+  return ::testing::AssertionSuccess();
+}
+
+QImage readIcoImage(const QString& icon, int index) {
+  QImageReader reader(icon, "ico");
+  if (!reader.jumpToImage(index)) return {};
+  return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage readPng(const QString& png) { return QImage(png).convertToFormat(QImage::Format_ARGB32); }
+
+// Our own converter, a program of this build (under Wine too, where the
+// readers are the Linux machine's).
+void convertWith(const QStringList& args) {
+  QProcess process;
+  process.start(QString::fromUtf8(MORVANE_CONVERT), args);
+  ASSERT_TRUE(process.waitForFinished(60000));
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// A soft-edged logo, a photo and pixel art with every size Windows draws:
+// Qt, icotool and ImageMagick read each image of the file alike. GdkPixbuf
+// reads only the largest image of a file and cannot read a PNG image, so
+// it reads each size from an icon of that size alone, in bitmaps, against
+// icotool and Qt there.
+TEST(IconReaders, AgreeOnTheImagesWithAlphaAtEverySize) {
+  const std::vector<int> sizes = {16, 20, 24, 32, 40, 48, 64, 96, 128, 256};
+  QString list;
+  for (const int n : sizes) list += (list.isEmpty() ? "" : ",") + QString::number(n);
+  for (const char* name : {"logo.png", "rose.jpg", "pixels.gif"}) {
+    SCOPED_TRACE(name);
+    QTemporaryDir folder;
+    const QString picture = QString::fromStdString(std::string(MORVANE_TEST_DATA) + "/sized/" + name);
+    const QString icon = folder.filePath("icon.ico");
+    convertWith({"--sizes=" + list, picture, icon});
+
+    QString listed;
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+      listed += QStringLiteral("--icon --index=%1 --width=%2 --height=%2 --bit-depth=32 --palette-size=0\n")
+                    .arg(i + 1)
+                    .arg(sizes[i]);
+    EXPECT_EQ(run("icotool", {"-l", readerPath(icon)}), listed);
+    ASSERT_EQ(QImageReader(icon, "ico").imageCount(), static_cast<int>(sizes.size()));
+    run("icotool", {"-x", "-o", readerPath(folder.path()), readerPath(icon)});
+
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const int n = sizes[i];
+      SCOPED_TRACE(n);
+      const QImage icotool =
+          readPng(QStringLiteral("%1/icon_%2_%3x%3x32.png").arg(folder.path()).arg(i + 1).arg(n));
+      ASSERT_EQ(icotool.size(), QSize(n, n));
+      EXPECT_TRUE(agree(icotool, readIcoImage(icon, static_cast<int>(i)), Colours::premultiplied));
+      const QString magick = folder.filePath(QStringLiteral("magick_%1.png").arg(n));
+      run("convert", {QStringLiteral("%1[%2]").arg(readerPath(icon)).arg(i), "PNG32:" + readerPath(magick)});
+      EXPECT_TRUE(agree(icotool, readPng(magick), Colours::straight));
+
+      const QString alone = folder.filePath(QStringLiteral("alone_%1.ico").arg(n));
+      convertWith({QStringLiteral("--sizes=%1").arg(n), "--png-from=0", picture, alone});
+      const QString thumbnail = folder.filePath(QStringLiteral("gdk_%1.png").arg(n));
+      run("gdk-pixbuf-thumbnailer", {"-s", QString::number(n), readerPath(alone), readerPath(thumbnail)});
+      const QString aloneImage = folder.filePath(QStringLiteral("alone_%1.png").arg(n));
+      run("icotool", {"-x", "-o", readerPath(aloneImage), readerPath(alone)});
+      EXPECT_TRUE(agree(readPng(aloneImage), readPng(thumbnail), Colours::straight));
+      EXPECT_TRUE(agree(readPng(aloneImage), readIcoImage(alone, 0), Colours::premultiplied));
     }
   }
 }

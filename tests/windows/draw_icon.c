@@ -4,6 +4,9 @@
  *
  *   draw_icon.exe ICON SIZE RRGGBB OUT.ppm
  *
+ * ICON may also be a program (.exe): its icon resource 1 is drawn, as the
+ * Explorer draws a program's icon.
+ *
  * Build: x86_64-w64-mingw32-gcc-posix -O2 draw_icon.c -o draw_icon.exe -lgdi32
  */
 #include <windows.h>
@@ -29,7 +32,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    HICON icon = (HICON)LoadImageA(NULL, argv[1], IMAGE_ICON, (int)size, (int)size, LR_LOADFROMFILE);
+    const size_t nameLength = strlen(argv[1]);
+    HICON icon;
+    if (nameLength > 4 && _stricmp(argv[1] + nameLength - 4, ".exe") == 0) {
+        HMODULE program = LoadLibraryExA(argv[1], NULL, LOAD_LIBRARY_AS_DATAFILE);
+        icon = program ? (HICON)LoadImageA(program, MAKEINTRESOURCEA(1), IMAGE_ICON, (int)size, (int)size, 0)
+                       : NULL;
+    } else {
+        icon = (HICON)LoadImageA(NULL, argv[1], IMAGE_ICON, (int)size, (int)size, LR_LOADFROMFILE);
+    }
     if (!icon) {
         fprintf(stderr, "LoadImage cannot read %s (error %lu)\n", argv[1], GetLastError());
         return 1;
