@@ -4,6 +4,7 @@
 #include "icon/png_entry.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <vector>
@@ -28,9 +29,10 @@ bool encode(png_structp png, png_infop info, Bytes& out, int n, int colourType,
   png_set_write_fn(png, &out, append, noFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(n), static_cast<png_uint_32>(n), 8, colourType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Past this level deflate searches far longer for a few per cent: a
-  // 256-pixel photo takes three times as long at the default of 6.
-  png_set_compression_level(png, 4);
+  // Runs only: on filtered rows they find nearly all that deflate's search
+  // for longer matches does, in a fraction of the time (a 256-pixel photo:
+  // 5 ms and a few bytes smaller, against 38 at the default settings).
+  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, info);
