@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <system_error>
 
 #include "core/files.h"
 #include "core/picture/byte_source.h"
 #include "core/picture/picture_formats.h"
+#include "core/row_thread.h"
 
 namespace morvane {
 namespace {
@@ -74,26 +77,32 @@ class StretchSink : public RowSink {
       active_.push_back(&*drawings_[i]);
     }
     rowWidth_ = rows.width;
+    alongside_.reset();
+    if (options_.gatherAlongside && active_.size() > 1) {
+      try {
+        alongside_ = std::make_unique<RowThread>(
+            rows.width,
+            [this](int y, int first, int step, const std::uint32_t* pixels) { gather(y, first, step, pixels); });
+      } catch (const std::system_error&) {
+        // No thread to be had: this one gathers too.
+      }
+    }
     return true;
   }
 
-  void row(int y, const std::uint32_t* pixels) override {
-    // Several drawings share the row's sums rather than each summing it.
-    if (active_.size() < 2) {
-      for (AreaReducer* drawing : active_) drawing->addRow(y, pixels);
-      return;
-    }
-    running_.take(pixels, rowWidth_);
-    for (AreaReducer* drawing : active_) drawing->addRow(y, pixels, running_);
-  }
+  void row(int y, const std::uint32_t* pixels) override { rowPart(y, 0, 1, pixels); }
 
   void rowPart(int y, int first, int step, const std::uint32_t* pixels) override {
-    for (AreaReducer* drawing : active_) drawing->addPixels(y, first, step, pixels);
+    if (alongside_)
+      alongside_->push(y, first, step, pixels);
+    else
+      gather(y, first, step, pixels);
   }
 
   // After a decode: whether a drawing is still to come, at another scale
   // (never after a decode that served none).
   bool nextPass() {
+    alongside_.reset();
     const bool served = !active_.empty();
     active_.clear();
     asked_.reset();
@@ -106,12 +115,23 @@ class StretchSink : public RowSink {
   }
 
   StretchedPicture take() {
+    alongside_.reset();
     for (std::optional<AreaReducer>& drawing : drawings_)
       result_.drawings.push_back(std::move(*drawing));
     return std::move(result_);
   }
 
  private:
+  void gather(int y, int first, int step, const std::uint32_t* pixels) {
+    // Several drawings share a whole row's sums rather than each summing it.
+    if (first != 0 || step != 1 || active_.size() < 2) {
+      for (AreaReducer* drawing : active_) drawing->addPixels(y, first, step, pixels);
+      return;
+    }
+    running_.take(pixels, rowWidth_);
+    for (AreaReducer* drawing : active_) drawing->addRow(y, pixels, running_);
+  }
+
   void planFor(PictureSize full) {
     planned_ = true;
     result_.full = full;
@@ -150,6 +170,8 @@ class StretchSink : public RowSink {
   StretchedPicture result_;
   int rowWidth_ = 0;
   RunningSums running_;
+  // Last, so that it ends before what it gathers into goes.
+  std::unique_ptr<RowThread> alongside_;
 };
 
 // Decodes into a sink once for each scale its drawings want.

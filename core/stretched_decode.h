@@ -51,6 +51,10 @@ struct StretchOptions {
   // Every drawing from one decode, at the scale the one that wants most
   // wants, rather than each at its own.
   bool oneDecode = false;
+  // Several drawings gathered on a thread of their own while the decoder
+  // goes on, for a converter with a core to spare; otherwise all on the
+  // caller's thread, as the window has it.
+  bool gatherAlongside = false;
 };
 
 // The drawings, planned from the picture's upright full size.

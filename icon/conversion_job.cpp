@@ -64,7 +64,11 @@ Result<Bytes, JobOutcome> windowIcon(const ConversionJob& job, WindowFormat form
 
 Result<Bytes, JobOutcome> sizedIcon(const ConversionJob& job, const IconSpec& spec) {
   const StretchPlan plan = planFor(spec);
-  const StretchedResult decoded = decodeNamed(job.picture, plan, decodeOptionsFor(spec));
+  const StretchedResult decoded = decodeNamed(job.picture, plan, [&] {
+    StretchOptions options = decodeOptionsFor(spec);
+    options.gatherAlongside = job.gatherAlongside;
+    return options;
+  }());
   if (!decoded)
     return JobOutcome{badPicture, displayName(job.picture) + ": " + describe(decoded.error())};
   Bytes file = alphaIconFile(iconImages(*decoded, spec), spec.depth, spec.pngFrom);

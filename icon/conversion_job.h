@@ -26,6 +26,9 @@ struct ConversionJob {
   std::variant<WindowFormat, IconSpec> icon;
   // With WindowFormat::both: the picture of the 32x32 image.
   std::optional<std::string> second;
+  // The sizes gathered on a thread beside the decoder's (StretchOptions),
+  // where no other job wants the cores.
+  bool gatherAlongside = false;
 };
 
 struct JobOutcome {

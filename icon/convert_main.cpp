@@ -221,14 +221,14 @@ std::variant<Request, Answer, UsageError> parseArguments(const std::vector<std::
       const std::string output = outputFor(outputDir[0], picture);
       if (const auto [at, fresh] = pictureOf.emplace(output, picture); !fresh)
         return UsageError{at->second + " and " + picture + " would both be written to " + output};
-      request.jobs.push_back({picture, output, icon, std::nullopt});
+      request.jobs.push_back({picture, output, icon, std::nullopt, false});
     }
     return request;
   }
   if (names.size() != 2)
     return UsageError{names.size() < 2 ? "PICTURE and OUTPUT.ico are both needed"
                                        : "too many names: only PICTURE and OUTPUT.ico"};
-  ConversionJob job{names[0], names[1], icon, std::nullopt};
+  ConversionJob job{names[0], names[1], icon, std::nullopt, /*gatherAlongside=*/true};
   if (!second.empty()) job.second = second[0];
   if (job.picture == standardStream && job.second == standardStream)
     return UsageError{"standard input (-) can be only one of the pictures"};

@@ -82,6 +82,53 @@ TEST(StretchedDecode, GivesTheSumsOfTheFullDecodeStretched) {
   }
 }
 
+StretchOptions gathered(bool alongside, bool oneDecode) {
+  StretchOptions options(PngAlpha::kept);
+  options.gatherAlongside = alongside;
+  options.oneDecode = oneDecode;
+  return options;
+}
+
+// Gathered on a thread beside the decoder's, in any number of rows and
+// passes, the same sums as on the decoder's own.
+TEST(StretchedDecode, GatheredAlongsideTheDecoderTheSameSums) {
+  for (const char* name : {"rgba_61x43.png", "interlaced_61x43.png", "interlaced_64x48.gif",
+                           "photo_480x320.jpg", "rle8_64x48.bmp"})
+    for (const bool oneDecode : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (oneDecode ? ", one decode" : ""));
+      const Bytes bytes = stretchFixture(name);
+      const StretchPlan plan = wholeAt(drawingSizes);
+      const auto here = decodeStretched(bytes, plan, {}, gathered(false, oneDecode));
+      const auto alongside = decodeStretched(bytes, plan, {}, gathered(true, oneDecode));
+      ASSERT_TRUE(here && alongside);
+      ASSERT_EQ(alongside->drawings.size(), drawingSizes.size());
+      for (std::size_t i = 0; i < drawingSizes.size(); ++i)
+        EXPECT_TRUE(sameSums(alongside->drawings[i], here->drawings[i])) << i;
+    }
+  // A file that fails part-way ends its thread all the same.
+  const Bytes jpeg = stretchFixture("photo_480x320.jpg");
+  EXPECT_FALSE(decodeStretched(firstBytes(jpeg, static_cast<long long>(jpeg.size() / 2)),
+                               wholeAt(drawingSizes), {}, gathered(true, false)));
+}
+
+// In one decode every drawing comes from the scale the largest wants: for
+// a JPEG not the sums each would have alone.
+TEST(StretchedDecode, OneDecodeServesEveryDrawingAtTheLargestsScale) {
+  const Bytes jpeg = stretchFixture("photo_480x320.jpg");
+  const std::vector<PictureSize> sizes = {{16, 16}, {60, 40}};
+  StretchOptions one;
+  one.oneDecode = true;
+  const auto together = decodeStretched(jpeg, wholeAt(sizes), {}, one);
+  const auto apart = decodeStretched(jpeg, wholeAt(sizes));
+  const auto large = decodeStretched(jpeg, wholeAt({{16, 16}, {60, 40}, {60, 40}}), {}, one);
+  ASSERT_TRUE(together && apart && large);
+  // The 60x40 wants the full size (8 x 60 is over 480): both sizes from it.
+  EXPECT_TRUE(sameSums(together->drawings[1], apart->drawings[1]));
+  EXPECT_FALSE(sameSums(together->drawings[0], apart->drawings[0]));
+  EXPECT_TRUE(sameSums(together->drawings[0], fullDecodeStretched(*decodePicture(jpeg), {16, 16})));
+  EXPECT_TRUE(sameSums(large->drawings[0], together->drawings[0]));
+}
+
 TEST(StretchedDecode, JpegAtOrAboveItsOwnSizeIsTheFullDecode) {
   for (const char* name : {"photo_64x48.jpg", "photo_61x43.jpg"}) {
     SCOPED_TRACE(name);
