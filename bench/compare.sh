@@ -193,6 +193,41 @@ compare "--second: photo_rgb.png and second.png (6000x4000 RGB PNGs)" \
   "morvane-convert --format=16,32 second.png" "$convert_tool" --format=16,32 "$second" "$out.ico" -- \
   "libpng full decode of both, in turn" sh -c '"$0" "$1" && "$0" "$2"' "$png_decode" "$first" "$second"
 
+# Every size Windows draws, from one 24 MP photo: against the two-size
+# icon of the same photo, and ImageMagick resizing to the same sizes, with
+# and without a hint to let libjpeg scale (to at least 256 x 256). An
+# earlier build (BEFORE) may not know --sizes, so it sits these out.
+kept_before=$before
+before=
+all=16,20,24,32,40,48,64,96,128,256
+in=$pictures/photo.jpg
+compare "$(title "$in" "JPEG, quality 90"), all ten sizes" \
+  "morvane-convert --sizes=$all" "$convert_tool" --sizes=$all "$in" "$out.ico" -- \
+  "morvane-convert --format=16,32" "$convert_tool" --format=16,32 "$in" "$out.ico" -- \
+  "convert, jpeg:size=256x256 hint, auto-resize" "$im" -define jpeg:size=256x256 "$in" \
+    -define icon:auto-resize=256,128,96,64,48,40,32,24,20,16 "$out.ico" -- \
+  "convert, auto-resize (ImageMagick)" "$im" "$in" -define icon:auto-resize=256,128,96,64,48,40,32,24,20,16 "$out.ico"
+
+# A folder of 100 photos (3000 x 2000) to icons of every size: all at once
+# with --output-dir, on the processors given (four by default) and on one,
+# against one process after another.
+photos=("$pictures"/photos/*.jpg)
+one_cpu=${cpus%%[-,]*}
+one_by_one() {  # one_by_one TOOL OUT PICTURE...: a process for each picture, in turn
+  local tool=$1 out=$2
+  shift 2
+  for picture in "$@"; do "$tool" --sizes=$all "$picture" "$out" || return 1; done
+}
+export -f one_by_one
+export all
+compare "${#photos[@]} photos of 3000x2000 (JPEG, quality 90), all ten sizes" \
+  "morvane-convert --output-dir${cpus:+ (processors $cpus)}" "$convert_tool" --sizes=$all \
+    --output-dir="$scratch" "${photos[@]}" -- \
+  "morvane-convert --output-dir on one processor" taskset -c "${one_cpu:-0}" "$convert_tool" \
+    --sizes=$all --output-dir="$scratch" "${photos[@]}" -- \
+  "one morvane-convert after another" bash -c 'one_by_one "$@"' - "$convert_tool" "$out.ico" "${photos[@]}"
+before=$kept_before
+
 # The start-up, timed from the process's start to its first paint (which
 # first-paint prints), not to its exit.
 startup() {  # startup FILE ARGS...: one run of $first_paint_of; appends "microseconds kilobytes"

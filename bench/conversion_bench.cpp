@@ -1,11 +1,16 @@
 // The conversion core as morvane-convert runs it: a fresh program state and
-// fresh icon canvases, a picture from 120x120 to 6000x4000.
+// fresh icon canvases, a picture from 120x120 to 6000x4000; and the icons
+// of Windows' ten sizes with alpha, decoded once for all of them and
+// written as the file's bytes.
 
 #include <benchmark/benchmark.h>
 
 #include "icon/program_state.h"
 #include "bench/bench_pictures.h"
+#include "icon/alpha_icon_writer.h"
 #include "icon/conversion.h"
+#include "icon/icon_images.h"
+#include "icon/icon_sizes.h"
 
 namespace morvane::bench {
 namespace {
@@ -34,6 +39,28 @@ void convert(benchmark::State& state, const char* name, Format format) {
   }
 }
 
+void allSizes(benchmark::State& state, const char* name, icon::Depth depth, bool gatherAlongside) {
+  const Bytes& bytes = pictureBytes(name);
+  if (bytes.empty()) {
+    state.SkipWithError("picture missing: run make_pictures.sh");
+    return;
+  }
+  const icon::IconSpec spec{std::vector<int>(icon::windowsIconSizes.begin(), icon::windowsIconSizes.end()),
+                            depth, icon::Fit::stretch, 256};
+  const StretchPlan plan = icon::planFor(spec);
+  StretchOptions options = icon::decodeOptionsFor(spec);
+  options.gatherAlongside = gatherAlongside;
+  for (auto _ : state) {
+    const StretchedResult decoded = decodeStretched(bytes, plan, {}, options);
+    if (!decoded) {
+      state.SkipWithError("does not decode");
+      return;
+    }
+    Bytes file = icon::alphaIconFile(icon::iconImages(*decoded, spec), spec.depth, spec.pngFrom);
+    benchmark::DoNotOptimize(file);
+  }
+}
+
 [[maybe_unused]] const bool registered = [] {
   const std::pair<const char*, Format> formats[] = {
       {"convert16", Format::size16}, {"convert32", Format::size32}, {"convertBoth", Format::both}};
@@ -41,6 +68,17 @@ void convert(benchmark::State& state, const char* name, Format format) {
     for (const char* name : pictures)
       benchmark::RegisterBenchmark((std::string(label) + "/" + name).c_str(), convert, name, format)
           ->Unit(benchmark::kMillisecond);
+  // As morvane-convert makes them: one picture gathered beside its decoder
+  // (alongside), or many at once, each on one thread.
+  for (const char* name : pictures)
+    for (const icon::Depth depth : {icon::Depth::bits32, icon::Depth::bits24})
+      for (const bool alongside : {true, false})
+        benchmark::RegisterBenchmark((std::string("allSizes") + (depth == icon::Depth::bits32 ? "32" : "24") +
+                                      (alongside ? "Alongside/" : "/") + name)
+                                         .c_str(),
+                                     allSizes, name, depth, alongside)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
   return true;
 }();
 

@@ -13,6 +13,8 @@
 #   big.gif        4000x4000 GIF (256 colours), big.bmp 4000x4000 24-bit BMP
 #   big_rle.bmp    the GIF's 256 colours as an RLE8 BMP, big_256.pcx as a 256-colour PCX
 #   icon.ico       a 256x256 32-bit icon with alpha and 48, 32, 16 below it
+#   photos/        100 photos of 3000x2000, quality 90, each another part of
+#                  the big one: a folder for --output-dir
 set -euo pipefail
 folder=${1:?usage: make_pictures.sh FOLDER}
 mkdir -p "$folder"
@@ -30,7 +32,7 @@ make() {  # make NAME COMMAND...: runs the command unless NAME exists
 }
 
 pictures=(photo.jpg photo_rgb.png photo_rgba.png photo_interlaced.png photo_16.png photo.pcx second.png
-  square.png small.jpg big.gif big.bmp big_rle.bmp big_256.pcx icon.ico)
+  square.png small.jpg big.gif big.bmp big_rle.bmp big_256.pcx icon.ico photos/photo-99.jpg)
 missing=0
 for picture in "${pictures[@]}"; do [ -s "$picture" ] || missing=1; done
 [ "$missing" = 1 ] || exit 0
@@ -56,4 +58,14 @@ make big_rle.bmp "$im" base.miff -resize 4000x4000! +dither -colors 256 -type Pa
 make big_256.pcx "$im" base.miff -resize 4000x4000! +dither -colors 256 -type Palette big_256.pcx
 make icon.ico "$im" base.miff -resize 256x256! \( +clone -channel A -fx 'hypot(i-128,j-128)<120?1:0.4' +channel \) \
   -delete 0 -define icon:auto-resize=256,48,32,16 icon.ico
+if [ ! -s photos/photo-99.jpg ]; then
+  echo "making $folder/photos" >&2
+  mkdir -p photos
+  crops=()
+  for i in $(seq 0 99); do
+    crops+=(\( mpr:base -crop "3000x2000+$((i % 10 * 300))+$((i / 10 * 200))" +repage -quality 90
+            -sampling-factor 2x2 -write "$(printf 'photos/photo-%02d.jpg' "$i")" +delete \))
+  done
+  "$im" base.miff -write mpr:base "${crops[@]}" null:
+fi
 rm -f base.miff
