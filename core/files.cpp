@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/standard_streams.h"
+
 #ifdef _WIN32
 #include <sys/stat.h>
 #ifndef NOMINMAX
@@ -498,10 +500,7 @@ FileReader::FileReader(const std::string& name) {
 FileReader FileReader::standardInput() { return FileReader(StandardInput{}); }
 
 FileReader::FileReader(StandardInput) : file_(stdin), ownsFile_(false), sized_(false) {
-#ifdef _WIN32
-  // Text mode would turn a picture's line ends around.
-  _setmode(_fileno(stdin), _O_BINARY);
-#endif
+  setBinaryMode(stdin);
 }
 
 FileReader::~FileReader() {

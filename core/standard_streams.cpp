@@ -18,15 +18,6 @@ FileError lastError() {
   return {FileError::Kind::system, std::generic_category().message(errno != 0 ? errno : EIO), 0};
 }
 
-// Text mode would turn an icon's line ends around.
-void binary(std::FILE* stream) {
-#ifdef _WIN32
-  _setmode(_fileno(stream), _O_BINARY);
-#else
-  (void)stream;
-#endif
-}
-
 bool isTerminal(std::FILE* stream) {
 #ifdef _WIN32
   return _isatty(_fileno(stream)) != 0;
@@ -37,8 +28,16 @@ bool isTerminal(std::FILE* stream) {
 
 }  // namespace
 
+void setBinaryMode(std::FILE* stream) {
+#ifdef _WIN32
+  _setmode(_fileno(stream), _O_BINARY);
+#else
+  (void)stream;
+#endif
+}
+
 Status<FileError> writeStandardOutput(const Bytes& bytes) {
-  binary(stdout);
+  setBinaryMode(stdout);
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
     return lastError();
