@@ -40,6 +40,15 @@ struct CliRun {
   std::string err;
 };
 
+// Text the converter printed on standard output, which Windows writes in
+// text mode (CR LF); an icon written there is binary and is read as it is.
+std::string printedText(std::string out) {
+#ifdef _WIN32
+  std::erase(out, '\r');
+#endif
+  return out;
+}
+
 std::string contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -173,18 +182,19 @@ TEST_F(ConvertCli, HelpAndVersion) {
   for (const char* asked : {"--help", "-h"}) {
     SCOPED_TRACE(asked);
     const CliRun r = run({asked});
+    const std::string out = printedText(r.out);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind(usageLine, 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("\n  --format=16,32     a 16x16 and a 32x32 image in one file\n"), std::string::npos);
+    EXPECT_EQ(out.rfind(usageLine, 0), 0u) << out;
+    EXPECT_NE(out.find("\n  --format=16,32     a 16x16 and a 32x32 image in one file\n"), std::string::npos);
     // The examples: a favicon, an application icon, a folder of logos.
-    EXPECT_NE(r.out.find("morvane-convert --sizes=16,32,48 logo.png favicon.ico"), std::string::npos);
-    EXPECT_NE(r.out.find("--sizes=16,20,24,32,40,48,64,96,128,256 app.png app.ico"), std::string::npos);
-    EXPECT_NE(r.out.find("--output-dir=icons logos/*.png"), std::string::npos);
+    EXPECT_NE(out.find("morvane-convert --sizes=16,32,48 logo.png favicon.ico"), std::string::npos);
+    EXPECT_NE(out.find("--sizes=16,20,24,32,40,48,64,96,128,256 app.png app.ico"), std::string::npos);
+    EXPECT_NE(out.find("--output-dir=icons logos/*.png"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
   const CliRun r = run({"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "morvane-convert 1.0.0\n");
+  EXPECT_EQ(printedText(r.out), "morvane-convert 1.0.0\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -248,11 +258,11 @@ TEST_F(ConvertCli, UsageErrorsNameTheProblemAndShowTheUsage) {
        "--png-from: takes a size in pixels from 0 to 256, not \"300\""},
       {{"--sizes=16", "--png-from=-1", picture, out},
        "--png-from: takes a size in pixels from 0 to 256, not \"-1\""},
-      {{"--sizes=16", "--output-dir=" + in(""), "-"},
+      {{"--sizes=16", "--output-dir=" + dir.string(), "-"},
        "with --output-dir, standard input (-) has no name to give an icon"},
-      {{"--sizes=16", "--output-dir=" + in("")}, "no PICTURE to convert"},
+      {{"--sizes=16", "--output-dir=" + dir.string()}, "no PICTURE to convert"},
       {{"--format=16", "--output-dir=", picture}, "--output-dir: names no folder"},
-      {{"--format=16,32", "--second=" + picture, "--output-dir=" + in(""), picture},
+      {{"--format=16,32", "--second=" + picture, "--output-dir=" + dir.string(), picture},
        "--second excludes --output-dir"},
   };
   for (const Case& c : cases) {
