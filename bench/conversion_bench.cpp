@@ -45,10 +45,10 @@ void allSizes(benchmark::State& state, const char* name, icon::Depth depth, bool
     state.SkipWithError("picture missing: run make_pictures.sh");
     return;
   }
-  const icon::IconSpec spec{std::vector<int>(icon::windowsIconSizes.begin(), icon::windowsIconSizes.end()),
+  const icon::IconSettings settings{std::vector<int>(icon::windowsIconSizes.begin(), icon::windowsIconSizes.end()),
                             depth, icon::Fit::stretch, 256};
-  const StretchPlan plan = icon::planFor(spec);
-  StretchOptions options = icon::decodeOptionsFor(spec);
+  const StretchPlan plan = icon::planFor(settings);
+  StretchOptions options = icon::decodeOptionsFor(settings);
   options.gatherAlongside = gatherAlongside;
   for (auto _ : state) {
     const StretchedResult decoded = decodeStretched(bytes, plan, {}, options);
@@ -56,7 +56,7 @@ void allSizes(benchmark::State& state, const char* name, icon::Depth depth, bool
       state.SkipWithError("does not decode");
       return;
     }
-    Bytes file = icon::alphaIconFile(icon::iconImages(*decoded, spec), spec.depth, spec.pngFrom);
+    Bytes file = icon::alphaIconFile(icon::iconImages(*decoded, settings), settings.depth, settings.pngFrom);
     benchmark::DoNotOptimize(file);
   }
 }

@@ -62,16 +62,16 @@ Result<Bytes, JobOutcome> windowIcon(const ConversionJob& job, WindowFormat form
   return state.outputIcon;
 }
 
-Result<Bytes, JobOutcome> sizedIcon(const ConversionJob& job, const IconSpec& spec) {
-  const StretchPlan plan = planFor(spec);
+Result<Bytes, JobOutcome> sizedIcon(const ConversionJob& job, const IconSettings& settings) {
+  const StretchPlan plan = planFor(settings);
   const StretchedResult decoded = decodeNamed(job.picture, plan, [&] {
-    StretchOptions options = decodeOptionsFor(spec);
+    StretchOptions options = decodeOptionsFor(settings);
     options.gatherAlongside = job.gatherAlongside;
     return options;
   }());
   if (!decoded)
     return JobOutcome{badPicture, displayName(job.picture) + ": " + describe(decoded.error())};
-  Bytes file = alphaIconFile(iconImages(*decoded, spec), spec.depth, spec.pngFrom);
+  Bytes file = alphaIconFile(iconImages(*decoded, settings), settings.depth, settings.pngFrom);
   if (file.empty()) return JobOutcome{notWritten, job.output + ": the icon could not be made"};
   return file;
 }
@@ -82,7 +82,7 @@ JobOutcome runJob(const ConversionJob& job) {
   const Result<Bytes, JobOutcome> icon =
       std::holds_alternative<WindowFormat>(job.icon)
           ? windowIcon(job, std::get<WindowFormat>(job.icon))
-          : sizedIcon(job, std::get<IconSpec>(job.icon));
+          : sizedIcon(job, std::get<IconSettings>(job.icon));
   if (!icon) return icon.error();
   if (job.output == standardStream) {
     if (const Status<FileError> sent = writeStandardOutput(*icon); !sent)

@@ -23,7 +23,7 @@ inline constexpr std::string_view standardStream = "-";
 struct ConversionJob {
   std::string picture;
   std::string output;
-  std::variant<WindowFormat, IconSpec> icon;
+  std::variant<WindowFormat, IconSettings> icon;
   // With WindowFormat::both: the picture of the 32x32 image.
   std::optional<std::string> second;
   // The sizes gathered on a thread beside the decoder's (StretchOptions),

@@ -198,16 +198,16 @@ std::variant<Request, Answer, UsageError> parseArguments(const std::vector<std::
   if (!second.empty() && (format.empty() || format[0] != "16,32"))
     return UsageError{"--second is only for --format=16,32"};
   // Every value has passed its check.
-  std::variant<WindowFormat, IconSpec> icon;
+  std::variant<WindowFormat, IconSettings> icon;
   if (!format.empty()) {
     icon = format[0] == "16" ? WindowFormat::size16 : format[0] == "32" ? WindowFormat::size32 : WindowFormat::both;
   } else {
-    IconSpec spec;
-    spec.sizes = *parseIconSizes(sizes[0]);
-    if (!depth.empty() && depth[0] == "24") spec.depth = Depth::bits24;
-    if (!fit.empty()) spec.fit = fit[0] == "pad" ? Fit::pad : fit[0] == "crop" ? Fit::crop : Fit::stretch;
-    if (!pngFrom.empty()) spec.pngFrom = pngFromOf(pngFrom[0]);
-    icon = spec;
+    IconSettings settings;
+    settings.sizes = *parseIconSizes(sizes[0]);
+    if (!depth.empty() && depth[0] == "24") settings.depth = Depth::bits24;
+    if (!fit.empty()) settings.fit = fit[0] == "pad" ? Fit::pad : fit[0] == "crop" ? Fit::crop : Fit::stretch;
+    if (!pngFrom.empty()) settings.pngFrom = pngFromOf(pngFrom[0]);
+    icon = settings;
   }
 
   Request request;

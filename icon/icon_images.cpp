@@ -32,26 +32,26 @@ IconImage onCanvas(const AreaReducer& drawing, const Placement& placement, int n
 
 }  // namespace
 
-StretchPlan planFor(const IconSpec& spec) {
-  return [sizes = spec.sizes, fit = spec.fit](PictureSize full) {
+StretchPlan planFor(const IconSettings& settings) {
+  return [sizes = settings.sizes, fit = settings.fit](PictureSize full) {
     std::vector<StretchTarget> targets;
     for (const int n : sizes) targets.push_back(placeIn(full, n, fit).target);
     return targets;
   };
 }
 
-StretchOptions decodeOptionsFor(const IconSpec& spec) {
-  StretchOptions options(spec.depth == Depth::bits32 ? PngAlpha::kept : PngAlpha::overWhite);
+StretchOptions decodeOptionsFor(const IconSettings& settings) {
+  StretchOptions options(settings.depth == Depth::bits32 ? PngAlpha::kept : PngAlpha::overWhite);
   options.oneDecode = true;
   return options;
 }
 
-std::vector<IconImage> iconImages(const StretchedPicture& picture, const IconSpec& spec) {
+std::vector<IconImage> iconImages(const StretchedPicture& picture, const IconSettings& settings) {
   std::vector<IconImage> images;
-  for (std::size_t i = 0; i < spec.sizes.size() && i < picture.drawings.size(); ++i) {
-    const int n = spec.sizes[i];
-    const Placement placement = placeIn(picture.full, n, spec.fit);
-    images.push_back(spec.depth == Depth::bits32 ? withAlpha(picture.drawings[i], placement, n)
+  for (std::size_t i = 0; i < settings.sizes.size() && i < picture.drawings.size(); ++i) {
+    const int n = settings.sizes[i];
+    const Placement placement = placeIn(picture.full, n, settings.fit);
+    images.push_back(settings.depth == Depth::bits32 ? withAlpha(picture.drawings[i], placement, n)
                                                  : onCanvas(picture.drawings[i], placement, n));
   }
   return images;

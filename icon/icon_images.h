@@ -16,7 +16,7 @@ enum class Depth {
   bits24,  // opaque, as the window converts: over its canvas's colour
 };
 
-struct IconSpec {
+struct IconSettings {
   std::vector<int> sizes;
   Depth depth = Depth::bits32;
   Fit fit = Fit::stretch;
@@ -30,16 +30,16 @@ struct IconImage {
   std::vector<std::uint32_t> pixels;
 };
 
-// The drawings to decode for the spec's sizes, planned from the picture's
+// The drawings to decode for the settings' sizes, planned from the picture's
 // size; and how: all from one decode, at the scale the largest allows, its
 // PNG transparency kept at 32 bits and blended over white at 24 as the
 // window shows it.
-StretchPlan planFor(const IconSpec& spec);
-StretchOptions decodeOptionsFor(const IconSpec& spec);
+StretchPlan planFor(const IconSettings& settings);
+StretchOptions decodeOptionsFor(const IconSettings& settings);
 
-// One image for each of the spec's sizes, in order, from a picture decoded
-// with planFor(spec). Where a pad leaves margins they are transparent at 32
+// One image for each of the settings' sizes, in order, from a picture decoded
+// with planFor(settings). Where a pad leaves margins they are transparent at 32
 // bits and the canvas's colour at 24.
-std::vector<IconImage> iconImages(const StretchedPicture& picture, const IconSpec& spec);
+std::vector<IconImage> iconImages(const StretchedPicture& picture, const IconSettings& settings);
 
 }  // namespace morvane::icon

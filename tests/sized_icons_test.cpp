@@ -131,17 +131,17 @@ TEST(SizedIcons, EveryImageIsTheAlphaWeightedAreaAverageOfTheFullDecode) {
     const Picture full = fullDecode(bytes);
     for (const Fit fit : {Fit::stretch, Fit::pad, Fit::crop}) {
       SCOPED_TRACE(c.picture + " fit " + std::to_string(static_cast<int>(fit)));
-      const IconSpec spec{c.sizes, Depth::bits32, fit, 256};
-      const StretchPlan plan = planFor(spec);
-      const StretchedResult decoded = decodeStretched(bytes, plan, {}, decodeOptionsFor(spec));
+      const IconSettings settings{c.sizes, Depth::bits32, fit, 256};
+      const StretchPlan plan = planFor(settings);
+      const StretchedResult decoded = decodeStretched(bytes, plan, {}, decodeOptionsFor(settings));
       ASSERT_TRUE(decoded);
-      const std::vector<IconImage> images = iconImages(*decoded, spec);
-      ASSERT_EQ(images.size(), spec.sizes.size());
+      const std::vector<IconImage> images = iconImages(*decoded, settings);
+      ASSERT_EQ(images.size(), settings.sizes.size());
       for (std::size_t i = 0; i < images.size(); ++i) {
-        SCOPED_TRACE("size " + std::to_string(spec.sizes[i]));
-        EXPECT_EQ(images[i].size, spec.sizes[i]);
+        SCOPED_TRACE("size " + std::to_string(settings.sizes[i]));
+        EXPECT_EQ(images[i].size, settings.sizes[i]);
         Differences d;
-        compare(images[i], reference(full, spec.sizes[i], fit), d);
+        compare(images[i], reference(full, settings.sizes[i], fit), d);
         EXPECT_EQ(d.transparentButColoured, 0);
         if (c.exact) {
           EXPECT_EQ(d.worst, 0);
@@ -159,11 +159,11 @@ TEST(SizedIcons, EveryImageIsTheAlphaWeightedAreaAverageOfTheFullDecode) {
 // transparent black around it; here colour stays the logo's own.
 TEST(SizedIcons, SoftEdgesHaveNoDarkFringe) {
   const Bytes bytes = *readFile(sizedPath("logo.png"));
-  const IconSpec spec{{16}, Depth::bits32, Fit::stretch, 256};
-  const StretchPlan plan = planFor(spec);
-  const StretchedResult decoded = decodeStretched(bytes, plan, {}, decodeOptionsFor(spec));
+  const IconSettings settings{{16}, Depth::bits32, Fit::stretch, 256};
+  const StretchPlan plan = planFor(settings);
+  const StretchedResult decoded = decodeStretched(bytes, plan, {}, decodeOptionsFor(settings));
   ASSERT_TRUE(decoded);
-  const IconImage image = iconImages(*decoded, spec).front();
+  const IconImage image = iconImages(*decoded, settings).front();
   int edges = 0;
   for (const std::uint32_t p : image.pixels) {
     const int a = static_cast<int>(p >> 24);
@@ -183,11 +183,11 @@ TEST(SizedIcons, At24BitsTheImagesAreTheWindowsOwn) {
   for (const char* picture : {"logo.png", "pixels.gif"}) {
     SCOPED_TRACE(picture);
     const Bytes bytes = *readFile(sizedPath(picture));
-    const IconSpec spec{{16, 32}, Depth::bits24, Fit::stretch, 0};
-    const StretchPlan plan = planFor(spec);
-    const StretchedResult decoded = decodeStretched(bytes, plan, {}, decodeOptionsFor(spec));
+    const IconSettings settings{{16, 32}, Depth::bits24, Fit::stretch, 0};
+    const StretchPlan plan = planFor(settings);
+    const StretchedResult decoded = decodeStretched(bytes, plan, {}, decodeOptionsFor(settings));
     ASSERT_TRUE(decoded);
-    const std::vector<IconImage> images = iconImages(*decoded, spec);
+    const std::vector<IconImage> images = iconImages(*decoded, settings);
     ASSERT_EQ(images.size(), 2u);
     for (const IconImage& image : images) {
       Surface canvas = freshIconCanvas(image.size);
@@ -205,9 +205,9 @@ TEST(SizedIcons, At24BitsTheImagesAreTheWindowsOwn) {
   // draws it; the logo's corner is white, blended so as it was decoded.
   const auto corner = [](const char* picture) {
     const Bytes bytes = *readFile(sizedPath(picture));
-    const IconSpec spec{{16}, Depth::bits24, Fit::stretch, 0};
-    const StretchPlan plan = planFor(spec);
-    return iconImages(*decodeStretched(bytes, plan, {}, decodeOptionsFor(spec)), spec).front().pixels.front();
+    const IconSettings settings{{16}, Depth::bits24, Fit::stretch, 0};
+    const StretchPlan plan = planFor(settings);
+    return iconImages(*decodeStretched(bytes, plan, {}, decodeOptionsFor(settings)), settings).front().pixels.front();
   };
   EXPECT_EQ(corner("pixels.gif"), opaqueArgb(buttonFaceColour));
   EXPECT_EQ(corner("logo.png"), opaqueArgb(rgb(255, 255, 255)));

@@ -108,7 +108,7 @@ TEST_F(WindowsDrawing, EverySizeIsThePictureBlendedOverTheBackground) {
   ASSERT_TRUE(runs(quoted(MORVANE_MINGW_CC) + " -O2 " + quoted(source) + " -o " +
                    quoted(drawIcon.string()) + " -lgdi32"));
   const std::vector<int> sizes(windowsIconSizes.begin(), windowsIconSizes.end());
-  const IconSpec spec{sizes, Depth::bits32, Fit::stretch, 256};
+  const IconSettings settings{sizes, Depth::bits32, Fit::stretch, 256};
   std::string list;
   for (const int n : sizes) list += (list.empty() ? "" : ",") + std::to_string(n);
   const std::uint32_t backgrounds[] = {0xFFFFFF, 0x2060C0};
@@ -119,10 +119,10 @@ TEST_F(WindowsDrawing, EverySizeIsThePictureBlendedOverTheBackground) {
     const fs::path icon = dir / (fs::path(name).stem().string() + ".ico");
     ASSERT_TRUE(runs(quoted(MORVANE_CONVERT) + " --sizes=" + list + " " + quoted(picture) + " " +
                      quoted(icon.string())));
-    const StretchPlan plan = planFor(spec);
-    const StretchedResult decoded = decodeStretchedFile(picture, plan, decodeOptionsFor(spec));
+    const StretchPlan plan = planFor(settings);
+    const StretchedResult decoded = decodeStretchedFile(picture, plan, decodeOptionsFor(settings));
     ASSERT_TRUE(decoded);
-    const std::vector<IconImage> images = iconImages(*decoded, spec);
+    const std::vector<IconImage> images = iconImages(*decoded, settings);
 
     std::vector<std::future<Ppm>> drawings;
     for (const int n : sizes)
@@ -142,9 +142,9 @@ TEST_F(WindowsDrawing, EverySizeIsThePictureBlendedOverTheBackground) {
                    quoted(object.string())));
   ASSERT_TRUE(runs(quoted(MORVANE_MINGW_CC) + " -O2 " + quoted(source) + " " + quoted(object.string()) +
                    " -o " + quoted(program.string()) + " -lgdi32"));
-  const StretchPlan plan = planFor(spec);
+  const StretchPlan plan = planFor(settings);
   const std::vector<IconImage> logo = iconImages(
-      *decodeStretchedFile(std::string(MORVANE_TEST_DATA) + "/sized/logo.png", plan, decodeOptionsFor(spec)), spec);
+      *decodeStretchedFile(std::string(MORVANE_TEST_DATA) + "/sized/logo.png", plan, decodeOptionsFor(settings)), settings);
   std::vector<std::future<Ppm>> drawings;
   for (const int n : sizes) drawings.push_back(draw(program, program, n, backgrounds[1]));
   for (std::size_t i = 0; i < sizes.size(); ++i) {
