@@ -29,7 +29,7 @@ void RowThread::push(int y, int first, int step, const std::uint32_t* pixels) {
   parts_[slot] = {y, first, step};
   lock.lock();
   ++pushed_;
-  if (takerWaits_) rowCame_.notify_one();
+  if (takerWaits_ && pushed_ - taken_ >= batch) rowCame_.notify_one();
 }
 
 void RowThread::finish() {
@@ -44,10 +44,10 @@ void RowThread::finish() {
 void RowThread::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    if (taken_ == pushed_) {
-      if (ending_) return;  // every row taken
+    if (taken_ == pushed_ && ending_) return;  // every row taken
+    if (pushed_ - taken_ < batch && !ending_) {
       takerWaits_ = true;
-      rowCame_.wait(lock, [this] { return taken_ < pushed_ || ending_; });
+      rowCame_.wait(lock, [this] { return pushed_ - taken_ >= batch || ending_; });
       takerWaits_ = false;
       continue;
     }

@@ -35,6 +35,9 @@ class RowThread {
 
  private:
   static constexpr std::size_t slots = 64;
+  // The thread is woken for this many rows at a time, not for each: a
+  // wake-up costs about as much as gathering a row.
+  static constexpr std::size_t batch = 16;
 
   void run();
 
