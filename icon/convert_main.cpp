@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "icon/conversion_job.h"
 #include "icon/failure_text.h"
 #include "icon/icon_sizes.h"
+#include "core/processors.h"
 #include "core/standard_streams.h"
 
 namespace morvane::icon {
@@ -290,7 +290,7 @@ int run(const std::vector<std::string>& args) {
 
   Progress progress(request.jobs.size());
   const ExitStatus worst = runBatch(
-      request.jobs, std::max(1u, std::thread::hardware_concurrency()),
+      request.jobs, usableProcessors(),
       [&](const JobOutcome& outcome) { progress.report(outcome.message); },
       [&](std::size_t finished) { progress.update(finished); });
   progress.end();
