@@ -1,9 +1,9 @@
 // How far a JPEG's icon images are from an exact area average of its full
 // decode, as the codec's scaling leaves them:
 //   jpeg-levels FILE...
-// prints, for each file and icon size, the largest difference of a channel
-// in levels and the mean difference of each channel, and the milliseconds
-// the scaled decode took.
+// prints, for each file and each size an icon may have, the largest
+// difference of a channel in levels and the mean difference of each
+// channel, and the milliseconds the scaled decode took.
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +17,7 @@
 #include "core/files.h"
 #include "core/picture/picture.h"
 #include "core/stretched_decode.h"
+#include "icon/icon_sizes.h"
 
 int main(int argc, char** argv) {
   using namespace morvane;
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "jpeg-levels: %s does not decode\n", argv[i]);
       return 1;
     }
-    for (int n : {16, 32}) {
+    for (int n : icon::windowsIconSizes) {
       const std::vector<Colour> under(static_cast<std::size_t>(n) * n, buttonFaceColour);
       const std::vector<Colour> exact = stretchOver(*full, n, n, under);
       const auto start = std::chrono::steady_clock::now();

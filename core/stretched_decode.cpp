@@ -142,14 +142,18 @@ class StretchSink : public RowSink {
     // ours still averages many of its pixels into each of ours. (Scaled
     // right down to the drawing, a small grainy photo lands up to 20 levels
     // off the full decode, at 2 times up to 8; at 8 times the photos we try
-    // are within a level, and a 24 MP one is still decoded at 1/8.) A crop
-    // keeps that many of its own pixels, so more of the picture.
-    constexpr std::int64_t codecMargin = 8;
+    // are within a level, and a 24 MP one is still decoded at 1/8.) A large
+    // drawing needs no more than codecEnough codec pixels a side, and at
+    // least twice its own: at 256 the margin would decode a 24 MP photo at
+    // 5/8 rather than 2/8, for a level at most. A crop keeps that many of
+    // its own pixels, so more of the picture.
+    static constexpr std::int64_t codecMargin = 8, codecEnough = 512, leastMargin = 2;
     const auto side = [](int drawn, int cropped, int fullSide) {
       const std::int64_t all = std::max(fullSide, 1);
       const std::int64_t part = cropped > 0 ? cropped : all;
-      return static_cast<int>(
-          std::clamp<std::int64_t>((std::int64_t{drawn} * codecMargin * all + part - 1) / part, 1, all));
+      const std::int64_t codec =
+          std::max(leastMargin * drawn, std::min(codecMargin * drawn, codecEnough));
+      return static_cast<int>(std::clamp<std::int64_t>((codec * all + part - 1) / part, 1, all));
     };
     wanted_.clear();
     for (const StretchTarget& t : targets_) {

@@ -198,12 +198,14 @@ TEST(StretchedDecode, JpegScalesToTheSmallestEighthsStillAsLargeAsWanted) {
 
 TEST(StretchedDecode, JpegScaledInTheCodecStaysWithinALevelOfTheFullDecode) {
   for (const char* name : {"photo_480x320.jpg", "progressive_480x320.jpg", "turned_480x320.jpg",
-                           "photo_61x43.jpg"}) {
+                           "photo_61x43.jpg", "photo_1200x800.jpg"}) {
     const Bytes bytes = stretchFixture(name);
     const PictureResult full = decodePicture(bytes);
     ASSERT_TRUE(full);
-    // Down to 1/8 in the codec, the icon sizes, the preview box, squeezes.
-    const std::vector<PictureSize> sizes = {{8, 8}, {16, 16}, {32, 32}, {118, 118}, {120, 60}, {100, 20}};
+    // Down to 1/8 in the codec, the icon sizes, the preview box, squeezes,
+    // and the large icon sizes, which ask the codec for less than 8 times.
+    const std::vector<PictureSize> sizes = {{8, 8},    {16, 16},   {32, 32},  {118, 118},
+                                            {120, 60}, {100, 20},  {128, 128}, {256, 256}};
     const auto stretched = decodeStretched(bytes, sizes);
     const auto again = decodeStretched(bytes, sizes);
     ASSERT_TRUE(stretched && again);

@@ -2,7 +2,7 @@
 # Makes the fixtures of the stretched-decoding tests with ImageMagick:
 # photo-like pictures (plasma with grain) in every format, at a size that
 # the icon sizes divide (64x48) and one that nothing divides (61x43), and a
-# larger JPEG for the codec-scaling tolerance. The files are committed; run
+# few larger JPEGs for the codec-scaling tolerance. The files are committed; run
 # this again only to change them (from any folder).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,6 +33,10 @@ done
 base 480x320 base.miff
 "$im" base.miff -quality 90 photo_480x320.jpg
 "$im" base.miff -quality 90 -interlace JPEG progressive_480x320.jpg
+# Large enough that an icon's largest sizes are scaled in the codec too.
+base 1200x800 base.miff
+"$im" base.miff -quality 80 photo_1200x800.jpg
+base 480x320 base.miff
 # Stored turned a quarter, with an EXIF block (APP1) right after SOI whose
 # IFD0 holds only orientation 8 (turn back a quarter), big-endian.
 "$im" base.miff -rotate 90 -strip -quality 90 stored.jpg
