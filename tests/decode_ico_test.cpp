@@ -75,7 +75,7 @@ Bytes solidBitmap(int size, int bpp, std::uint32_t colour) {
   return bitmapBlock(size, size, bpp, {}, Pixels(n, colour | opaque), std::vector<bool>(n));
 }
 
-// An opaque PNG file through libpng's writer.
+// A PNG file through libpng's writer.
 Bytes pngFile(int w, int h, const Pixels& argb) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -226,6 +226,22 @@ TEST(DecodeIco, PngImageInsideGivesItsPixels) {
   EXPECT_EQ(picture->width, 3);
   EXPECT_EQ(picture->height, 2);
   EXPECT_EQ(picture->pixels, pixels);
+}
+
+// Its transparency as that PNG's own, kept as alpha (for a 32-bit icon) or
+// blended over white (for the window).
+TEST(DecodeIco, PngImageInsideKeepsItsAlphaAsThePngWould) {
+  const Pixels pixels = {0x00000000, 0x80FF0000, 0x4000FF80, 0xFF123456, 0x01FFFFFF, 0xC0000000};
+  const Bytes png = pngFile(3, 2, pixels);
+  const Bytes icon = iconFile(1, {{3, 2, png}});
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "alpha kept" : "over white");
+    const auto fromIcon = decodeWhole(decoders::decodeIco, icon, {}, keep);
+    const auto alone = decodeWhole(decoders::decodePng, png, {}, keep);
+    ASSERT_TRUE(fromIcon && alone);
+    EXPECT_EQ(fromIcon->pixels, alone->pixels);
+    EXPECT_EQ(fromIcon->pixels == pixels, keep);
+  }
 }
 
 // Made by ImageMagick: 16x16 at 32 bits with alpha, 32x32 at 4 bits, 256x256

@@ -33,7 +33,9 @@ DecodeStatus decodePcx(ByteSource& source, const DecodeLimits& limits, RowSink& 
 
 namespace morvane {
 
-// One decoder run over bytes in memory into a whole picture.
-PictureResult decodeWhole(decoders::Decoder decoder, ByteView bytes, const DecodeLimits& limits);
+// One decoder run over bytes in memory into a whole picture; a PNG's
+// transparency kept as alpha or blended over white, as RowSink has it.
+PictureResult decodeWhole(decoders::Decoder decoder, ByteView bytes, const DecodeLimits& limits,
+                          bool keepPngAlpha = false);
 
 }  // namespace morvane

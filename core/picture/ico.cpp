@@ -62,13 +62,13 @@ int bitmapBitsPerPixel(const Entry& e) {
   return format ? format->bitsPerPixel : 0;
 }
 
-PictureResult decodePngEntry(const Entry& e, const DecodeLimits& limits) {
+PictureResult decodePngEntry(const Entry& e, const DecodeLimits& limits, bool keepAlpha) {
   // Refused before libpng sees it: the directory's size is the one we chose by.
   const auto header = readPngHeader(e);
   if (!header || header->width != static_cast<std::uint32_t>(e.width) ||
       header->height != static_cast<std::uint32_t>(e.height))
     return PictureError::damaged();
-  return decodeWhole(decodePng, ByteView(e.data, e.size), limits);
+  return decodeWhole(decodePng, ByteView(e.data, e.size), limits, keepAlpha);
 }
 
 // A bitmap image: a bitmap header whose height counts the colour rows and
@@ -117,7 +117,7 @@ PictureResult decodeBitmapEntry(const Entry& e, const DecodeLimits& limits) {
 
 // Icon images are at most 256 x 256, and whether alpha or the mask counts
 // is known only after every pixel: each is decoded whole.
-PictureResult decodeChosenIco(ByteView bytes, const DecodeLimits& limits) {
+PictureResult decodeChosenIco(ByteView bytes, const DecodeLimits& limits, bool keepPngAlpha) {
   ByteReader r(bytes.data(), bytes.size());
   const auto reserved = r.u16();
   const auto type = r.u16();
@@ -159,14 +159,16 @@ PictureResult decodeChosenIco(ByteView bytes, const DecodeLimits& limits) {
     if (area > chosenArea || (area == chosenArea && e.bitsPerPixel > chosen->bitsPerPixel))
       chosen = &e;
   }
-  return chosen->png ? decodePngEntry(*chosen, limits) : decodeBitmapEntry(*chosen, limits);
+  return chosen->png ? decodePngEntry(*chosen, limits, keepPngAlpha)
+                     : decodeBitmapEntry(*chosen, limits);
 }
 
 }  // namespace
 
 DecodeStatus decodeIco(ByteSource& source, const DecodeLimits& limits, RowSink& sink) {
   SourceReader in(source);
-  PictureResult picture = decodeChosenIco(in.rest(), limits);
+  // An embedded PNG's transparency as the taker wants any PNG's.
+  PictureResult picture = decodeChosenIco(in.rest(), limits, sink.keepsPngAlpha());
   if (!picture) return picture.error();
   const int width = picture->width, height = picture->height;
   if (!sink.whole(std::move(*picture), 8)) return PictureError::overLimits(width, height, limits);

@@ -108,8 +108,8 @@ DecodeStatus named(DecodeStatus status, const PictureFormat& format) {
 }
 
 template <class Decode>
-PictureResult intoPicture(const DecodeLimits& limits, Decode decode) {
-  PictureSink sink(limits);
+PictureResult intoPicture(const DecodeLimits& limits, Decode decode, bool keepPngAlpha = false) {
+  PictureSink sink(limits, keepPngAlpha);
   const DecodeStatus status = decode(sink);
   if (!status) return status.error();
   return std::move(sink.picture);
@@ -145,11 +145,15 @@ PictureResult decodePicture(ByteView bytes, const DecodeLimits& limits) {
   return intoPicture(limits, [&](RowSink& sink) { return decodePictureRows(bytes, limits, sink); });
 }
 
-PictureResult decodeWhole(decoders::Decoder decoder, ByteView bytes, const DecodeLimits& limits) {
-  return intoPicture(limits, [&](RowSink& sink) {
-    MemorySource source(bytes);
-    return decoder(source, limits, sink);
-  });
+PictureResult decodeWhole(decoders::Decoder decoder, ByteView bytes, const DecodeLimits& limits,
+                          bool keepPngAlpha) {
+  return intoPicture(
+      limits,
+      [&](RowSink& sink) {
+        MemorySource source(bytes);
+        return decoder(source, limits, sink);
+      },
+      keepPngAlpha);
 }
 
 }  // namespace morvane
