@@ -11,6 +11,7 @@
 #include "icon/conversion.h"
 #include "icon/icon_images.h"
 #include "icon/icon_sizes.h"
+#include "icon/png_entry.h"
 
 namespace morvane::bench {
 namespace {
@@ -61,6 +62,22 @@ void allSizes(benchmark::State& state, const char* name, icon::Depth depth, bool
   }
 }
 
+// The 256 image of a photo, stored as PNG.
+void pngOfPhoto(benchmark::State& state, icon::Depth depth) {
+  const icon::IconSettings settings{{256}, depth, icon::Fit::stretch, 256};
+  const StretchedResult decoded =
+      decodeStretched(pictureBytes("photo.jpg"), icon::planFor(settings), {}, icon::decodeOptionsFor(settings));
+  if (!decoded) {
+    state.SkipWithError("picture missing: run make_pictures.sh");
+    return;
+  }
+  const icon::IconImage image = icon::iconImages(*decoded, settings).front();
+  for (auto _ : state) {
+    Bytes png = icon::pngEntry(image, depth);
+    benchmark::DoNotOptimize(png);
+  }
+}
+
 [[maybe_unused]] const bool registered = [] {
   const std::pair<const char*, Format> formats[] = {
       {"convert16", Format::size16}, {"convert32", Format::size32}, {"convertBoth", Format::both}};
@@ -79,6 +96,10 @@ void allSizes(benchmark::State& state, const char* name, icon::Depth depth, bool
                                      allSizes, name, depth, alongside)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+  benchmark::RegisterBenchmark("pngEntry32/photo.jpg", pngOfPhoto, icon::Depth::bits32)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("pngEntry24/photo.jpg", pngOfPhoto, icon::Depth::bits24)
+      ->Unit(benchmark::kMillisecond);
   return true;
 }();
 
