@@ -9,6 +9,7 @@
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <limits>
 #include <new>
+#include <type_traits>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -16,6 +17,7 @@
 #include "core/picture/byte_source.h"
 #include "core/picture/decoders.h"
 #include "core/picture/exif_orientation.h"
+#include "core/picture/jpeg_scans.h"
 
 namespace morvane::decoders {
 namespace {
@@ -80,21 +82,39 @@ void onMessage(j_common_ptr cinfo, int level) {
 
 void printNothing(j_common_ptr) {}
 
-// libjpeg's input: the pieces of a source, each in place.
+// libjpeg's input: the pieces of a source, each in place, or once the
+// scale leaves some scans unused, what the filter keeps of them.
 struct Input {
-  jpeg_source_mgr pub;  // first, so libjpeg's pointer to it is one to us
-  ByteSource* source;
+  jpeg_source_mgr pub{};  // first, so libjpeg's pointer to it is one to us
+  ByteSource* source = nullptr;
+  bool filtering = false;
+  JpegScanFilter scans;
+  ByteView piece;  // what the source gave that the filter has not yet seen
 };
+static_assert(std::is_trivially_destructible_v<Input>, "a longjmp may skip its destructor");
 
 void startInput(j_decompress_ptr) {}
 void endInput(j_decompress_ptr) {}
+
+ByteView nextPiece(ByteSource& source) { return source.next(std::numeric_limits<std::size_t>::max()); }
+
+ByteView nextKept(Input& input) {
+  for (;;) {
+    if (input.piece.empty()) {
+      input.piece = nextPiece(*input.source);
+      if (input.piece.empty()) return input.scans.rest();
+    }
+    const ByteView kept = input.scans.next(input.piece);
+    if (!kept.empty()) return kept;
+  }
+}
 
 // At the end of the data, as libjpeg's own sources do: a warning (which
 // onMessage turns into a failure) and a made-up end marker.
 boolean fillInput(j_decompress_ptr cinfo) {
   static const JOCTET endOfImage[] = {0xFF, JPEG_EOI};
   auto* input = reinterpret_cast<Input*>(cinfo->src);
-  const ByteView piece = input->source->next(std::numeric_limits<std::size_t>::max());
+  const ByteView piece = input->filtering ? nextKept(*input) : nextPiece(*input->source);
   if (piece.empty()) {
     WARNMS(cinfo, JWRN_JPEG_EOF);
     input->pub.next_input_byte = endOfImage;
@@ -216,6 +236,40 @@ bool scaleForSink(jpeg_decompress_struct* cinfo, const Header& header, RowSink& 
   return chooseScale(cinfo, wanted, limits);
 }
 
+// Whether each of the component's blocks comes out as one pixel, for which
+// libjpeg uses its DC coefficient alone.
+bool onePixelABlock(const jpeg_component_info& component) {
+#if JPEG_LIB_VERSION >= 70
+  return component.DCT_h_scaled_size == 1 && component.DCT_v_scaled_size == 1;
+#else
+  return component.DCT_scaled_size == 1;
+#endif
+}
+
+// At the scale chosen, a progressive file's AC scans of such components are
+// dropped unread, from the first scan's data on (its header is read). The
+// picture is the same as with them: but for block smoothing, which would
+// guess the coefficients missing, and which libjpeg skips anyway for a
+// complete file, every coefficient known.
+void dropUnusedScans(jpeg_decompress_struct* cinfo, Input* input) {
+  if (!cinfo->progressive_mode) return;
+  const jpeg_component_info* components = cinfo->comp_info;
+  for (int c = 0; c < cinfo->num_components; ++c)
+    for (int d = 0; d < c; ++d)
+      if (components[c].component_id == components[d].component_id) return;
+  bool dropping = false;
+  for (int c = 0; c < cinfo->num_components; ++c) {
+    if (!onePixelABlock(components[c]) || components[c].component_id > 0xFF) continue;
+    input->scans.dropAcScansOf(static_cast<std::uint8_t>(components[c].component_id));
+    dropping = true;
+  }
+  if (!dropping) return;
+  cinfo->do_block_smoothing = FALSE;
+  input->piece = ByteView(input->pub.next_input_byte, input->pub.bytes_in_buffer);
+  input->pub.bytes_in_buffer = 0;
+  input->filtering = true;
+}
+
 std::int64_t roundedUp(std::int64_t n, std::int64_t multiple) {
   return (n + multiple - 1) / multiple * multiple;
 }
@@ -327,6 +381,7 @@ bool readJpeg(jpeg_decompress_struct* cinfo, Input* input, ErrorManager& errors,
     }
   }
   if (decoded) {
+    dropUnusedScans(cinfo, input);
     jpeg_start_decompress(cinfo);
     *eighths = static_cast<int>(8 * cinfo->scale_num / cinfo->scale_denom);
     decoded = header.orientation <= 1 ? readUpright(cinfo, header.cmyk, *eighths, sink)
@@ -359,7 +414,8 @@ PictureError errorOf(const ErrorManager& errors, const DecodeLimits& limits) {
 DecodeStatus decodeJpeg(ByteSource& source, const DecodeLimits& limits, RowSink& sink) {
   jpeg_decompress_struct cinfo{};
   ErrorManager errors{};
-  Input input{{}, &source};
+  Input input;
+  input.source = &source;
   Picture turned;
   int eighths = 8;
   if (!readJpeg(&cinfo, &input, errors, limits, sink, &turned, &eighths))

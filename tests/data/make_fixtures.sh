@@ -34,6 +34,21 @@ quadrants red lime blue white -interlace JPEG jpeg/progressive.jpg
 quadrants red lime blue white -colorspace CMYK jpeg/cmyk.jpg
 quadrants black white '#808080' '#404040' -colorspace Gray jpeg/grey.jpg
 
+# A small photo-like picture at 4:2:0, at 4:4:4 with a restart marker after
+# every block, and in grey, each baseline and turned progressive losslessly
+# (the same coefficients, so the same picture at any scale). cjpeg and
+# jpegtran come with libjpeg-turbo.
+photo=$(mktemp)
+convert -size 96x64 -seed 5 plasma:fractal -blur 0x1 -seed 5 -attenuate 0.3 +noise Gaussian \
+  -depth 8 "ppm:$photo"
+cjpeg -quality 90 -sample 2x2 "$photo" > jpeg/photo_420.jpg
+cjpeg -quality 90 -sample 1x1 -restart 1 "$photo" > jpeg/photo_444.jpg
+cjpeg -quality 90 -grayscale "$photo" > jpeg/photo_grey.jpg
+rm "$photo"
+jpegtran -progressive -copy none jpeg/photo_420.jpg > jpeg/photo_420_progressive.jpg
+jpegtran -progressive -restart 1 -copy none jpeg/photo_444.jpg > jpeg/photo_444_progressive.jpg
+jpegtran -progressive -copy none jpeg/photo_grey.jpg > jpeg/photo_grey_progressive.jpg
+
 # The colour picture with an EXIF block (APP1) right after SOI whose IFD0
 # holds just the orientation tag, in little-endian (II) or big-endian (MM)
 # byte order.
