@@ -36,7 +36,7 @@ if [ -n "${BEFORE:-}" ]; then
   before=$(cd "$BEFORE" && pwd)/icon/morvane-convert
   [ -x "$before" ] || { echo "compare.sh: $before is missing: build $BEFORE first" >&2; exit 1; }
 fi
-for tool in vipsthumbnail djpeg giftopnm bmptopnm pcxtoppm /usr/bin/time; do
+for tool in vipsthumbnail djpeg jpegtran giftopnm bmptopnm pcxtoppm /usr/bin/time; do
   command -v "$tool" > /dev/null || { echo "compare.sh: $tool is missing (scripts/packages-test.txt)" >&2; exit 1; }
 done
 # The real ImageMagick, not a wrapper script in front of it.
@@ -135,9 +135,11 @@ title() {  # title FILE KIND: "name (WxH KIND, size)"
   echo "$(basename "$1") ($size $2, $(du -hL --apparent-size "$1" | cut -f1))"
 }
 
-for picture in photo.jpg small.jpg; do
+for picture in photo.jpg photo_progressive.jpg small.jpg; do
   in=$pictures/$picture
-  compare "$(title "$in" "JPEG, quality 90")" \
+  kind="JPEG, quality 90"
+  [ "$picture" = photo_progressive.jpg ] && kind="progressive JPEG, quality 90"
+  compare "$(title "$in" "$kind")" \
     "morvane-convert --format=16,32" "$convert_tool" --format=16,32 "$in" "$out.ico" -- \
     "vipsthumbnail --size 32x32!" vipsthumbnail "$in" --size '32x32!' -o "$out.png" -- \
     "convert -resize 32x32! (ImageMagick)" "$im" "$in" -resize '32x32!' "$out.ico" -- \

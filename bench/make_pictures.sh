@@ -3,6 +3,7 @@
 # photo-like content (fractal plasma with fine grain, not flat colour), so
 # the codecs work as hard as on real photos.
 #   photo.jpg      6000x4000 JPEG, quality 90
+#   photo_progressive.jpg  the same made progressive (jpegtran, losslessly)
 #   photo_rgb.png  the same as an RGB PNG, photo_rgba.png with varying alpha
 #   photo_interlaced.png  the same as an interlaced (Adam7) RGB PNG
 #   photo_16.png   the same as a 16-bit RGB PNG
@@ -31,7 +32,7 @@ make() {  # make NAME COMMAND...: runs the command unless NAME exists
   "$@"
 }
 
-pictures=(photo.jpg photo_rgb.png photo_rgba.png photo_interlaced.png photo_16.png photo.pcx second.png
+pictures=(photo.jpg photo_progressive.jpg photo_rgb.png photo_rgba.png photo_interlaced.png photo_16.png photo.pcx second.png
   square.png small.jpg big.gif big.bmp big_rle.bmp big_256.pcx icon.ico photos/photo-99.jpg)
 missing=0
 for picture in "${pictures[@]}"; do [ -s "$picture" ] || missing=1; done
@@ -40,6 +41,7 @@ for picture in "${pictures[@]}"; do [ -s "$picture" ] || missing=1; done
 make base.miff "$im" -size 6000x4000 -seed 7 plasma:fractal -blur 0x1 \
   -seed 7 -attenuate 0.25 +noise Gaussian base.miff
 make photo.jpg "$im" base.miff -quality 90 -sampling-factor 2x2 photo.jpg
+make photo_progressive.jpg jpegtran -progressive -copy all -outfile photo_progressive.jpg photo.jpg
 make photo_rgb.png "$im" base.miff -define png:compression-level=6 PNG24:photo_rgb.png
 make photo_rgba.png "$im" base.miff \( -size 4000x6000 gradient:white-gray20 -rotate 90 \) \
   -alpha off -compose CopyOpacity -composite -define png:compression-level=6 PNG32:photo_rgba.png
