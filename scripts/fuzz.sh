@@ -23,7 +23,7 @@ esac
 scripts/install-deps.sh run test
 
 build=build/fuzz
-targets=(png jpeg bmp ico gif pcx picture stretched)
+targets=(png jpeg jpeg_scans bmp ico gif pcx picture stretched)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DMORVANE_FUZZ=ON -DMORVANE_GUI=OFF -DMORVANE_TESTS=OFF >/dev/null
@@ -52,7 +52,7 @@ for target in "${targets[@]}"; do
   if [[ $target == picture || $target == stretched ]]; then
     seeds=(tests/data/*/)
   else
-    seeds=(tests/data/"$target"/ tests/data/crashers/)
+    seeds=(tests/data/"${target%%_*}"/ tests/data/crashers/)
   fi
   # Named by their SHA-1, as libFuzzer names what it adds.
   while IFS= read -r -d '' file; do
