@@ -50,7 +50,8 @@ std::vector<Scan> scansOf(const Bytes& f) {
       j = k;
     }
     const int components = f.at(marker + 4);
-    scans.push_back({marker, j, i, components, f.at(marker + 5), f.at(marker + 5 + 2 * components)});
+    scans.push_back(
+        {marker, j, i, components, f.at(marker + 5), f.at(marker + 5 + 2 * components)});
     i = j;
   }
   return scans;
@@ -74,7 +75,8 @@ Bytes expectedOf(const Bytes& file, const std::vector<int>& dropped) {
 }
 
 // The filter over `input` cut at each of `cuts` (ascending).
-Bytes filtered(ByteView input, const std::vector<int>& dropped, const std::vector<std::size_t>& cuts) {
+Bytes filtered(ByteView input, const std::vector<int>& dropped,
+               const std::vector<std::size_t>& cuts) {
   JpegScanFilter filter;
   for (int id : dropped) filter.dropAcScansOf(static_cast<std::uint8_t>(id));
   Bytes out;
@@ -226,11 +228,12 @@ TEST(JpegScanFilter, ScansDroppedAreNotDecodedButTheFileMustBeWhole) {
   EXPECT_EQ(eighth->pixels, decodeWhole(decoders::decodeJpeg, file, scaledBy(8))->pixels);
 
   for (std::size_t size = 0; size < file.size(); ++size) {
-    const PictureResult cut =
-        decodeWhole(decoders::decodeJpeg, firstBytes(file, static_cast<long long>(size)), scaledBy(8));
+    const PictureResult cut = decodeWhole(
+        decoders::decodeJpeg, firstBytes(file, static_cast<long long>(size)), scaledBy(8));
     ASSERT_FALSE(cut) << "cut at " << size;
-    if (size >= scans[0].dataStart)
+    if (size >= scans[0].dataStart) {
       EXPECT_EQ(cut.error().kind, PictureError::Kind::truncated) << "cut at " << size;
+    }
   }
 }
 

@@ -96,7 +96,9 @@ static_assert(std::is_trivially_destructible_v<Input>, "a longjmp may skip its d
 void startInput(j_decompress_ptr) {}
 void endInput(j_decompress_ptr) {}
 
-ByteView nextPiece(ByteSource& source) { return source.next(std::numeric_limits<std::size_t>::max()); }
+ByteView nextPiece(ByteSource& source) {
+  return source.next(std::numeric_limits<std::size_t>::max());
+}
 
 ByteView nextKept(Input& input) {
   for (;;) {
@@ -248,9 +250,9 @@ bool onePixelABlock(const jpeg_component_info& component) {
 
 // At the scale chosen, a progressive file's AC scans of such components are
 // dropped unread, from the first scan's data on (its header is read). The
-// picture is the same as with them: but for block smoothing, which would
-// guess the coefficients missing, and which libjpeg skips anyway for a
-// complete file, every coefficient known.
+// picture is the same without them once block smoothing is off, which
+// would guess the coefficients that never came; for a complete file
+// libjpeg does not smooth anyway.
 void dropUnusedScans(jpeg_decompress_struct* cinfo, Input* input) {
   if (!cinfo->progressive_mode) return;
   const jpeg_component_info* components = cinfo->comp_info;

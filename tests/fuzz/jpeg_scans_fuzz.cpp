@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const morvane::ByteView bytes(data, size);
   morvane::MemorySource whole(bytes);
   EighthSink wholeSink;
-  const bool wholeDecoded = static_cast<bool>(morvane::decoders::decodeJpeg(whole, fuzzLimits, wholeSink));
+  const bool wholeDecoded =
+      static_cast<bool>(morvane::decoders::decodeJpeg(whole, fuzzLimits, wholeSink));
   PieceSource pieces(bytes);
   EighthSink piecesSink;
   const bool piecesDecoded =
