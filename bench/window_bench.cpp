@@ -64,24 +64,42 @@ void dropPhoto(benchmark::State& state) {
   if (w.ui.图片框1->picture().empty()) state.SkipWithError("the photo did not arrive");
 }
 
-// "转　　换" until both previews are drawn, each round.
+// "转　　换" until the previews are drawn, each round.
 void convertUntilDrawn(benchmark::State& state, Window& w) {
   for (auto _ : state) {
     w.ui.转换->click();
     w.ui.图标画板1->repaint();
     w.ui.图标画板2->repaint();
   }
-  if (w.state.icon32.empty()) state.SkipWithError("nothing converted");
+  if (w.state.outputIcon.empty()) state.SkipWithError("nothing converted");
+}
+
+// Pictures put in as they are (not dropped) are decoded by 转换 alone;
+// the preview box decodes its own when it is next painted, which is done
+// here, before the clock starts, as the event loop would have done it
+// before any click could come.
+void putIn(Window& w, const char* first, const char* second = nullptr) {
+  w.ui.图片框1->setPicture(pictureBytes(first));
+  if (second) w.ui.位图画板2->setBackgroundPicture(pictureBytes(second));
+  w.window.repaint();
 }
 
 // The two-size format from two pictures put in as they are, each decoded
 // at its icon size (the same bytes twice together).
 void convertBothFrom(benchmark::State& state, const char* first, const char* second) {
   Window w;
-  auto& ui = w.ui;
-  ui.单选框3->setChecked(true);
-  ui.图片框1->setPicture(pictureBytes(first));
-  ui.位图画板2->setBackgroundPicture(pictureBytes(second));
+  w.ui.单选框3->setChecked(true);
+  putIn(w, first, second);
+  convertUntilDrawn(state, w);
+}
+
+// One picture put in as it is, in the 16x16 format (range 16) or the 32x32
+// one (range 32): the two of convertTwoPngs one after the other are
+// 16 from photo_rgb.png and 32 from second.png.
+void convertOneFrom(benchmark::State& state, const char* picture) {
+  Window w;
+  (state.range(0) == 16 ? w.ui.单选框1 : w.ui.单选框2)->setChecked(true);
+  putIn(w, picture);
   convertUntilDrawn(state, w);
 }
 
@@ -175,6 +193,13 @@ void firstPaintMinimal(benchmark::State& state) {
       ->Arg(0)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("window/convertTwoPngs6000x4000", convertTwoPngs)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("window/convertOnePng6000x4000/photo_rgb.png", convertOneFrom,
+                               "photo_rgb.png")
+      ->Arg(16)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("window/convertOnePng6000x4000/second.png", convertOneFrom, "second.png")
+      ->Arg(32)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("editor/drawGrid", gridOf)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("editor/strokeAcrossGrid", strokeAcrossGrid)
