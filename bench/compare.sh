@@ -48,7 +48,8 @@ done
 im=${MAGICK:-$(command -v magick || true)}
 [ -n "$im" ] || im=/usr/bin/convert
 
-"$here/make_pictures.sh" "$pictures"
+# The start-up table needs no pictures.
+[ "${ONLY:-}" = startup ] || "$here/make_pictures.sh" "$pictures"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
