@@ -253,22 +253,34 @@ void AreaReducer::gather(int y, int first, int step, const std::uint32_t* pixels
 }
 
 void RunningSums::take(const std::uint32_t* argbRow, int width) {
-  running_.resize(static_cast<std::size_t>(std::max(width, 0)) + 1);
+  const auto n = static_cast<std::size_t>(std::max(width, 0));
+  width_ = static_cast<std::int64_t>(n);
+  std::uint32_t all = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) all &= argbRow[i];
+  // 255 times the width must fit the 32 bits.
+  opaque_ = (all >> 24) == 0xFFu && n <= 0xFFFFFFFFu / 255u;
+  if (opaque_) {
+    colours_.resize(n + 1);
+    Colours c;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t p = argbRow[i];
+      c.red += (p >> 16) & 0xFFu;
+      c.green += (p >> 8) & 0xFFu;
+      c.blue += p & 0xFFu;
+      colours_[i + 1] = c;
+    }
+    return;
+  }
+  running_.resize(n + 1);
   AreaSums s;
-  for (int i = 0; i < width; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t p = argbRow[i], a = p >> 24;
     s.red += a * ((p >> 16) & 0xFFu);
     s.green += a * ((p >> 8) & 0xFFu);
     s.blue += a * (p & 0xFFu);
     s.alpha += a;
-    running_[static_cast<std::size_t>(i) + 1] = s;
+    running_[i + 1] = s;
   }
-}
-
-AreaSums RunningSums::between(std::int64_t from, std::int64_t to) const {
-  const AreaSums& a = running_[static_cast<std::size_t>(from)];
-  const AreaSums& b = running_[static_cast<std::size_t>(to)];
-  return {b.red - a.red, b.green - a.green, b.blue - a.blue, b.alpha - a.alpha};
 }
 
 std::vector<Colour> AreaReducer::finish(const std::vector<Colour>& under) const {

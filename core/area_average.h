@@ -59,12 +59,30 @@ struct SourceArea {
 class RunningSums {
  public:
   void take(const std::uint32_t* argbRow, int width);
-  std::int64_t width() const { return static_cast<std::int64_t>(running_.size()) - 1; }
+  std::int64_t width() const { return width_; }
   // The sums of pixels [from, to).
-  AreaSums between(std::int64_t from, std::int64_t to) const;
+  AreaSums between(std::int64_t from, std::int64_t to) const {
+    if (opaque_) {
+      const Colours& a = colours_[static_cast<std::size_t>(from)];
+      const Colours& b = colours_[static_cast<std::size_t>(to)];
+      return {255u * std::uint64_t{b.red - a.red}, 255u * std::uint64_t{b.green - a.green},
+              255u * std::uint64_t{b.blue - a.blue}, 255u * static_cast<std::uint64_t>(to - from)};
+    }
+    const AreaSums& a = running_[static_cast<std::size_t>(from)];
+    const AreaSums& b = running_[static_cast<std::size_t>(to)];
+    return {b.red - a.red, b.green - a.green, b.blue - a.blue, b.alpha - a.alpha};
+  }
 
  private:
-  std::vector<AreaSums> running_;  // running_[i]: pixels [0, i)
+  struct Colours {
+    std::uint32_t red = 0, green = 0, blue = 0;
+  };
+  std::int64_t width_ = -1;
+  // An opaque row, most rows, keeps only its colours' running sums, in 32
+  // bits: a third of the memory to write and no multiplying.
+  bool opaque_ = false;
+  std::vector<Colours> colours_;  // colours_[i]: pixels [0, i)
+  std::vector<AreaSums> running_;  // the same, weighted by alpha
 };
 
 // A source that a codec scaled by eighths/8 as it decoded it: each of its

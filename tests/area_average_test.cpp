@@ -239,20 +239,28 @@ TEST(AreaAverage, ACropGathersOnlyItsArea) {
 TEST(AreaAverage, SharedRunningSumsGatherAsTheRowItself) {
   std::mt19937 random(99);
   const Picture p = randomPicture(37, 11, random);
+  // Opaque rows are summed another way: the picture opaque, and opaque
+  // but for a row here and there.
+  Picture opaque = p, mixed = p;
+  for (std::uint32_t& pixel : opaque.pixels) pixel |= 0xFF000000u;
+  for (std::size_t i = 0; i < mixed.pixels.size(); ++i)
+    if (i / 37 % 3 != 0) mixed.pixels[i] |= 0xFF000000u;
   RunningSums running;
   struct Case {
     int dw, dh;
   };
-  for (const Case& c : {Case{16, 16}, Case{5, 3}, Case{37, 11}, Case{50, 20}, Case{1, 1}}) {
-    AreaReducer alone(37, 11, c.dw, c.dh), shared(37, 11, c.dw, c.dh);
-    for (int y = 0; y < 11; ++y) {
-      const std::uint32_t* row = p.pixels.data() + y * 37;
-      alone.addRow(y, row);
-      running.take(row, 37);
-      shared.addRow(y, row, running);
+  const Picture* const pictures[] = {&p, &opaque, &mixed};
+  for (const Picture* picture : pictures)
+    for (const Case& c : {Case{16, 16}, Case{5, 3}, Case{37, 11}, Case{50, 20}, Case{1, 1}}) {
+      AreaReducer alone(37, 11, c.dw, c.dh), shared(37, 11, c.dw, c.dh);
+      for (int y = 0; y < 11; ++y) {
+        const std::uint32_t* row = picture->pixels.data() + y * 37;
+        alone.addRow(y, row);
+        running.take(row, 37);
+        shared.addRow(y, row, running);
+      }
+      EXPECT_EQ(shared.finishStraight(), alone.finishStraight()) << c.dw << "x" << c.dh;
     }
-    EXPECT_EQ(shared.finishStraight(), alone.finishStraight()) << c.dw << "x" << c.dh;
-  }
   // Sums of a row of another width are not taken.
   AreaReducer other(36, 1, 4, 1);
   other.addRow(0, p.pixels.data(), running);
