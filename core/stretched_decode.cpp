@@ -123,8 +123,9 @@ class StretchSink : public RowSink {
 
  private:
   void gather(int y, int first, int step, const std::uint32_t* pixels) {
-    // Several drawings share a whole row's sums rather than each summing it.
-    if (first != 0 || step != 1 || active_.size() < 2) {
+    // Three drawings or more share a whole row's running sums rather than
+    // each summing it; two sum an opaque row faster each on its own.
+    if (first != 0 || step != 1 || active_.size() < 3) {
       for (AreaReducer* drawing : active_) drawing->addPixels(y, first, step, pixels);
       return;
     }
