@@ -103,19 +103,17 @@ DecodeStatus decodeImage(GifFileType& gif, const GifInput& input, int transparen
   std::size_t stored = 0;
   std::vector<std::uint32_t> screenRow(static_cast<std::size_t>(screenWidth), 0);
   const int visibleWidth = std::min(frame.Width, screenWidth - frame.Left);
+  // Each index's pixel, looked up rather than tested pixel by pixel.
+  std::uint32_t pixelOf[256] = {};
+  for (int index = 0; index < std::min(palette->ColorCount, 256); ++index) {
+    const GifColorType& c = palette->Colors[index];
+    if (index != transparentIndex) pixelOf[index] = opaquePixel(c.Red, c.Green, c.Blue);
+  }
   const auto onRow = [&](const std::uint8_t* line) {
     const int y = frame.Top + rows[stored++];
     if (y >= screenHeight) return;
     std::uint32_t* out = &screenRow[static_cast<std::size_t>(frame.Left)];
-    for (int x = 0; x < visibleWidth; ++x) {
-      const int index = line[x];
-      if (index == transparentIndex || index >= palette->ColorCount) {
-        out[x] = 0;
-        continue;
-      }
-      const GifColorType& c = palette->Colors[index];
-      out[x] = opaquePixel(c.Red, c.Green, c.Blue);
-    }
+    for (int x = 0; x < visibleWidth; ++x) out[x] = pixelOf[line[x]];
     sink.row(y, screenRow.data());
   };
   GifLzw codes(codeSize, frame.Width, frame.Height);

@@ -31,6 +31,18 @@ void GifLzw::restart() {
 // copied into the rows.
 void GifLzw::put(int code, const RowTaker& onRow) {
   const int length = length_[code];
+  if (length <= width_ - x_) {
+    // Most strings end within the row: spelt straight into it.
+    std::uint8_t* at = row_.data() + x_;
+    for (int i = length - 1, c = code; i >= 0; --i, c = prefix_[c]) at[i] = suffix_[c];
+    x_ += length;
+    if (x_ == width_) {
+      onRow(row_.data());
+      x_ = 0;
+      --rowsLeft_;
+    }
+    return;
+  }
   for (int i = length - 1, c = code; i >= 0; --i, c = prefix_[c])
     string_[i] = suffix_[c];
   for (int done = 0; done < length && rowsLeft_ > 0;) {
