@@ -27,27 +27,17 @@ void GifLzw::restart() {
   previous_ = -1;
 }
 
-// The string of `code`, spelt out backwards from its last index, then
-// copied into the rows.
+// The string of `code`, spelt out backwards from its last index: straight
+// into the row where it ends within it, as most do, else aside and then
+// copied across the rows.
 void GifLzw::put(int code, const RowTaker& onRow) {
   const int length = length_[code];
-  if (length <= width_ - x_) {
-    // Most strings end within the row: spelt straight into it.
-    std::uint8_t* at = row_.data() + x_;
-    for (int i = length - 1, c = code; i >= 0; --i, c = prefix_[c]) at[i] = suffix_[c];
-    x_ += length;
-    if (x_ == width_) {
-      onRow(row_.data());
-      x_ = 0;
-      --rowsLeft_;
-    }
-    return;
-  }
-  for (int i = length - 1, c = code; i >= 0; --i, c = prefix_[c])
-    string_[i] = suffix_[c];
+  const bool inRow = length <= width_ - x_;
+  std::uint8_t* at = inRow ? row_.data() + x_ : string_;
+  for (int i = length - 1, c = code; i >= 0; --i, c = prefix_[c]) at[i] = suffix_[c];
   for (int done = 0; done < length && rowsLeft_ > 0;) {
     const int n = std::min(length - done, width_ - x_);
-    std::memcpy(row_.data() + x_, string_ + done, static_cast<std::size_t>(n));
+    if (!inRow) std::memcpy(row_.data() + x_, string_ + done, static_cast<std::size_t>(n));
     done += n;
     x_ += n;
     if (x_ == width_) {
